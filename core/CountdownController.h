@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/Clock.h"
+#include "core/CountdownPorts.h"
+#include "core/CountdownView.h"
+#include "core/TimeSettings.h"
+
+struct CountdownPorts {
+    CountdownView& view;
+    TimerPort& timers;
+    BeepPort& beep;
+    AppCloser& closer;
+    PowerAction& power;
+    const Clock& clock;
+    const TimeSettings& settings; // the owner refreshes it in place when the desktop's settings change
+    std::string applicationTitle;
+};
+
+// The countdown of the main window: the mode switch, Start, the ticks, the clock, Cancel, the
+// expiry and the guards of the real-time pickers. Each handler keeps the order of its steps: an
+// error half-way leaves the state that the steps before it made.
+class CountdownController {
+public:
+    // Runs the construction steps; the window's controls exist with their stored properties.
+    explicit CountdownController(CountdownPorts ports);
+
+    void SpeedButtonRTClick(std::string_view senderName);
+    void ButtonStartClick();
+    void TimerTLTimer();
+    void ButtonCancelClick();
+    void NowTimerTimer();
+    void CheckBoxOldAppClick();
+    void TimePickerRTChange();
+    void DatePickerChange();
+
+    TDateTime FTimeLeft() const { return m_timeLeft; }
+    TDateTime FTickStep() const { return m_tickStep; }
+    std::int32_t FDaysLeft() const { return m_daysLeft; }
+
+private:
+    std::string clockText() const;
+    void expire();
+
+    CountdownPorts m_ports;
+    TDateTime m_timeLeft = 0.0;
+    TDateTime m_tickStep = 0.0;
+    std::int32_t m_daysLeft = 0;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+enum class TimerName { TimerTL, NowTimer };
+
+// The two timers of the main window.
+class TimerPort {
+public:
+    virtual ~TimerPort() = default;
+    virtual bool isEnabled(TimerName timer) const = 0;
+    virtual void setEnabled(TimerName timer, bool enabled) = 0;
+    virtual int interval(TimerName timer) const = 0; // milliseconds
+};
+
+// The default beep.
+class BeepPort {
+public:
+    virtual ~BeepPort() = default;
+    virtual void beep() = 0;
+};
+
+// Brings the application whose title holds the fragment to the front and presses Escape in it.
+class AppCloser {
+public:
+    virtual ~AppCloser() = default;
+    virtual void CloseOldApp(const std::string& fragment) = 0;
+};
+
+// Ends the session: 0 power off, 1 reboot, 2 log off; any other index requests nothing. Returns at
+// once, without waiting for the answer.
+class PowerAction {
+public:
+    virtual ~PowerAction() = default;
+    virtual void perform(int actionIndex) = 0;
+};

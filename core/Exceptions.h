@@ -1,0 +1,42 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+// The error classes the program raises. Nothing in the program catches them; the application object
+// shows them in its default error display and carries on.
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : m_message(std::move(message)) {}
+    const std::string& Message() const { return m_message; }
+    const char* what() const noexcept override { return m_message.c_str(); }
+
+private:
+    std::string m_message;
+};
+
+// The silent abort: the error display shows nothing for it.
+class EAbort : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class ECommonCalendarError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EDateTimeError : public ECommonCalendarError {
+public:
+    using ECommonCalendarError::ECommonCalendarError;
+};

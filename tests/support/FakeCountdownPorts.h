@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/CountdownPorts.h"
+
+class FakeTimers : public TimerPort {
+public:
+    bool isEnabled(TimerName timer) const override { return m_enabled.at(timer); }
+    void setEnabled(TimerName timer, bool enabled) override { m_enabled[timer] = enabled; }
+    int interval(TimerName) const override { return intervalMs; }
+
+    int intervalMs = 1000;
+
+private:
+    // as loaded from the window's layout
+    std::map<TimerName, bool> m_enabled{{TimerName::TimerTL, false}, {TimerName::NowTimer, true}};
+};
+
+class FakeBeep : public BeepPort {
+public:
+    void beep() override { ++count; }
+    int count = 0;
+};
+
+class FakeAppCloser : public AppCloser {
+public:
+    void CloseOldApp(const std::string& fragment) override { calls.push_back(fragment); }
+    std::vector<std::string> calls;
+};
+
+class FakePowerAction : public PowerAction {
+public:
+    void perform(int actionIndex) override { calls.push_back(actionIndex); }
+    std::vector<int> calls;
+};
