@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-
 #include "core/Clock.h"
 #include "core/CountdownPorts.h"
 #include "core/CountdownView.h"
 #include "core/TimeSettings.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 struct CountdownPorts {
     CountdownView& view;
@@ -16,7 +16,8 @@ struct CountdownPorts {
     AppCloser& closer;
     PowerAction& power;
     const Clock& clock;
-    const TimeSettings& settings; // the owner refreshes it in place when the desktop's settings change
+    const TimeSettings&
+        settings; // the owner refreshes it in place when the desktop's settings change
     std::string applicationTitle;
 };
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "core/Colors.h"
 #include "core/PickerModel.h"
+
+#include <string>
+#include <vector>
 
 // The controls of the main window that the countdown reads and writes, by their names.
 enum class ControlName {
@@ -34,9 +34,9 @@ public:
     virtual DateTimePickerModel& picker(PickerName picker) = 0;
 
     virtual void setFormCaption(const std::string& caption) = 0;
-    virtual void setTimeLeftCaption(const std::string& caption) = 0; // TLText.Caption
-    virtual void setTimeLeftColor(TColor color) = 0;                 // TLText.Font.Color
-    virtual void setClockCaption(const std::string& caption) = 0;    // CurrTimeLabel.Caption
+    virtual void setTimeLeftCaption(const std::string& caption) = 0;    // TLText.Caption
+    virtual void setTimeLeftColor(TColor color) = 0;                    // TLText.Font.Color
+    virtual void setClockCaption(const std::string& caption) = 0;       // CurrTimeLabel.Caption
     virtual void setTimeLeftBoxCaption(const std::string& caption) = 0; // GroupBoxTL.Caption
 
     virtual int actionIndex() const = 0;                      // RadioGroupAction.ItemIndex

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/TimeSettings.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "core/TimeSettings.h"
 
 // Whole days since 1899-12-30 in the integer part, the time of day as a part of 24 hours in the
 // fraction. Durations have the same form. A negative value counts days back from 1899-12-30 and its
@@ -53,7 +53,8 @@ std::int32_t wholeDays(TDateTime value);
 double wholeDayPart(TDateTime value);
 double timeOfDayPart(TDateTime value);
 
-// The time of day to the millisecond: rounded to the nearest millisecond (ties to even), seconds cut.
+// The time of day to the millisecond: rounded to the nearest millisecond (ties to even), seconds
+// cut.
 TimeOfDay decodeTime(TDateTime value);
 
 // The time of day in the regional long time format; whole days are never shown.

@@ -7,7 +7,8 @@
 // shows them in its default error display and carries on.
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : m_message(std::move(message)) {}
+    explicit Exception(std::string message)
+        : m_message(std::move(message)) {}
     const std::string& Message() const { return m_message; }
     const char* what() const noexcept override { return m_message.c_str(); }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include "core/DateTime.h"
+
+#include <functional>
 
 enum TDateTimeKind { dtkDate, dtkTime };
 
@@ -20,8 +20,8 @@ public:
 class DateTimePickerModel {
 public:
     // The earliest and the end of the latest day the on-screen control accepts.
-    static constexpr TDateTime FirstAccepted = -109205.0;   // 1601-01-01 00:00
-    static constexpr TDateTime EndOfAccepted = 2958466.0;   // 10000-01-01 00:00, excluded
+    static constexpr TDateTime FirstAccepted = -109205.0; // 1601-01-01 00:00
+    static constexpr TDateTime EndOfAccepted = 2958466.0; // 10000-01-01 00:00, excluded
     static bool accepts(TDateTime value);
 
     DateTimePickerModel(TDateTimeKind kind, bool showCheckbox, TDateTime initial);

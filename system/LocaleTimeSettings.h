@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string_view>
-
 #include "core/TimeSettings.h"
+
+#include <string_view>
 
 // The regional time settings of the process's LC_TIME locale, from its time formats (T_FMT,
 // T_FMT_AMPM) and its AM and PM texts. Each read takes the locale afresh from the environment.

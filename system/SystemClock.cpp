@@ -2,8 +2,7 @@
 
 #include <ctime>
 
-TDateTime SystemClock::now() const
-{
+TDateTime SystemClock::now() const {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
@@ -12,8 +11,7 @@ TDateTime SystemClock::now() const
                           local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000)});
 }
 
-std::int64_t BootTimeClock::elapsedMilliseconds() const
-{
+std::int64_t BootTimeClock::elapsedMilliseconds() const {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <cstdint>
-
 #include "core/Clock.h"
 #include "core/ElapsedClock.h"
+
+#include <cstdint>
 
 // A wall clock the test sets and moves.
 class FakeClock : public Clock {
 public:
-    explicit FakeClock(TDateTime now = 0.0) : m_now(now) {}
+    explicit FakeClock(TDateTime now = 0.0)
+        : m_now(now) {}
     TDateTime now() const override { return m_now; }
     void set(TDateTime now) { m_now = now; }
     void advanceSeconds(double seconds) { m_now += seconds / 86400.0; }

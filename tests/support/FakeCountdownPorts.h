@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/CountdownPorts.h"
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include "core/CountdownPorts.h"
 
 class FakeTimers : public TimerPort {
 public:

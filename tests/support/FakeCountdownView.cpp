@@ -3,8 +3,7 @@
 namespace {
 
 DateTimePickerModel storedPicker(TDateTimeKind kind, bool showCheckbox, bool checked,
-                                 TDateTime value)
-{
+                                 TDateTime value) {
     DateTimePickerModel picker(kind, showCheckbox, value);
     picker.beginApplyingStoredProperties();
     picker.setChecked(checked);
@@ -19,8 +18,7 @@ DateTimePickerModel storedPicker(TDateTimeKind kind, bool showCheckbox, bool che
 FakeCountdownView::FakeCountdownView()
     : datePicker(storedPicker(dtkDate, true, false, 36627.52848113426))
     , timePickerRT(storedPicker(dtkTime, false, true, 36627.52850393519))
-    , timePickerRC(storedPicker(dtkTime, false, true, 36597.000023148146))
-{
+    , timePickerRC(storedPicker(dtkTime, false, true, 36597.000023148146)) {
     for (ControlName control :
          {ControlName::GroupBoxRT, ControlName::DatePicker, ControlName::TimePickerRT,
           ControlName::Label1, ControlName::Label2, ControlName::GroupBoxRC,
@@ -29,13 +27,11 @@ FakeCountdownView::FakeCountdownView()
         enabled[control] = true;
 }
 
-bool FakeCountdownView::isDown(SpeedButtonName button) const
-{
+bool FakeCountdownView::isDown(SpeedButtonName button) const {
     return (button == SpeedButtonName::SpeedButtonRT) == realTimeDown;
 }
 
-DateTimePickerModel& FakeCountdownView::picker(PickerName name)
-{
+DateTimePickerModel& FakeCountdownView::picker(PickerName name) {
     switch (name) {
     case PickerName::DatePicker:
         return datePicker;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/CountdownView.h"
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include "core/CountdownView.h"
 
 // The main window's controls as the countdown sees them, with the values of the stored layout.
 class FakeCountdownView : public CountdownView {
@@ -20,10 +20,14 @@ public:
     void setTimeLeftCaption(const std::string& caption) override { timeLeftCaption = caption; }
     void setTimeLeftColor(TColor color) override { timeLeftColor = color; }
     void setClockCaption(const std::string& caption) override { clockCaption = caption; }
-    void setTimeLeftBoxCaption(const std::string& caption) override { timeLeftBoxCaption = caption; }
+    void setTimeLeftBoxCaption(const std::string& caption) override {
+        timeLeftBoxCaption = caption;
+    }
 
     int actionIndex() const override { return itemIndex; }
-    std::vector<std::string> actionItems() const override { return {"PowerOff", "ReBoot", "LogOff"}; }
+    std::vector<std::string> actionItems() const override {
+        return {"PowerOff", "ReBoot", "LogOff"};
+    }
     bool closeOldAppChecked() const override { return oldAppChecked; }
     std::string appEditText() const override { return appEdit; }
 

@@ -1,0 +1,140 @@
+#include "core/CountdownController.h"
+
+#include "core/Exceptions.h"
+
+namespace {
+
+const std::string& itemAt(const std::vector<std::string>& items, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size())
+        throw EListError("List index out of bounds (" + decimalText(index) + ")");
+    return items[static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+CountdownController::CountdownController(CountdownPorts ports)
+    : m_ports(std::move(ports)) {
+    CountdownView& view = m_ports.view;
+    m_ports.timers.setEnabled(TimerName::TimerTL, false);
+    view.picker(PickerName::DatePicker).setDate(m_ports.clock.now());
+    view.picker(PickerName::TimePickerRT).setTime(m_ports.clock.now() + OneHour);
+    SpeedButtonRTClick("SpeedButtonRC");
+    const int tickSeconds = m_ports.timers.interval(TimerName::TimerTL) / 1000;
+    m_tickStep = timeValue(0, 0, static_cast<std::uint16_t>(tickSeconds), 0);
+    m_ports.timers.setEnabled(TimerName::NowTimer, true);
+    view.setClockCaption(clockText());
+    CheckBoxOldAppClick();
+}
+
+void CountdownController::SpeedButtonRTClick(std::string_view senderName) {
+    const bool realTime = senderName == "SpeedButtonRT";
+    CountdownView& view = m_ports.view;
+    for (ControlName control :
+         {ControlName::GroupBoxRT, ControlName::DatePicker, ControlName::TimePickerRT,
+          ControlName::Label1, ControlName::Label2})
+        view.setEnabled(control, realTime);
+    for (ControlName control :
+         {ControlName::GroupBoxRC, ControlName::TimePickerRC, ControlName::Label3})
+        view.setEnabled(control, !realTime);
+}
+
+void CountdownController::ButtonStartClick() {
+    CountdownView& view = m_ports.view;
+    m_ports.timers.setEnabled(TimerName::TimerTL, false);
+    if (view.isDown(SpeedButtonName::SpeedButtonRC)) {
+        DateTimePickerModel& duration = view.picker(PickerName::TimePickerRC);
+        duration.setDate(1.0);
+        const TDateTime t = duration.Time();
+        m_timeLeft = (t - 1.0) + m_tickStep;
+    }
+    if (view.isDown(SpeedButtonName::SpeedButtonRT)) {
+        DateTimePickerModel& moment = view.picker(PickerName::TimePickerRT);
+        moment.setDate(m_ports.clock.now());
+        DateTimePickerModel& day = view.picker(PickerName::DatePicker);
+        if (day.Checked())
+            moment.setDate(day.Date());
+        const TDateTime t = moment.Time();
+        m_timeLeft = (t - m_ports.clock.now()) + m_tickStep;
+    }
+    if (m_timeLeft > m_tickStep) {
+        view.setFormCaption("Timer Started ...");
+        view.setEnabled(ControlName::ButtonStart, false);
+        view.setEnabled(ControlName::ButtonCancel, true);
+        view.setTimeLeftColor(clBlue);
+        TimerTLTimer();
+        m_ports.timers.setEnabled(TimerName::TimerTL, true);
+    } else {
+        m_ports.beep.beep();
+    }
+}
+
+void CountdownController::TimerTLTimer() {
+    CountdownView& view = m_ports.view;
+    m_ports.timers.setEnabled(TimerName::NowTimer, false);
+    view.setClockCaption(clockText());
+    m_timeLeft = m_timeLeft - m_tickStep;
+    m_daysLeft = wholeDays(m_timeLeft);
+    if (m_daysLeft > 0)
+        view.setTimeLeftCaption(decimalText(m_daysLeft) + " days,  " +
+                                longTimeText(m_timeLeft, m_ports.settings));
+    else
+        view.setTimeLeftCaption(longTimeText(m_timeLeft, m_ports.settings));
+    if (m_timeLeft > m_tickStep)
+        return;
+    expire();
+}
+
+void CountdownController::expire() {
+    CountdownView& view = m_ports.view;
+    view.setTimeLeftColor(clRed);
+    m_ports.timers.setEnabled(TimerName::TimerTL, false);
+    view.setEnabled(ControlName::ButtonCancel, false);
+    view.setEnabled(ControlName::ButtonStart, true);
+    view.setFormCaption(itemAt(view.actionItems(), view.actionIndex()));
+    if (view.closeOldAppChecked() && !view.appEditText().empty())
+        m_ports.closer.CloseOldApp(view.appEditText());
+    m_ports.power.perform(view.actionIndex());
+}
+
+void CountdownController::ButtonCancelClick() {
+    CountdownView& view = m_ports.view;
+    if (view.isEnabled(ControlName::ButtonStart))
+        view.setFormCaption(m_ports.applicationTitle);
+    else
+        view.setFormCaption("Timer canceled.");
+    m_ports.timers.setEnabled(TimerName::TimerTL, false);
+    m_ports.timers.setEnabled(TimerName::NowTimer, true);
+    view.setEnabled(ControlName::ButtonStart, true);
+    view.setTimeLeftColor(clWindowText);
+}
+
+void CountdownController::NowTimerTimer() {
+    if (m_ports.timers.isEnabled(TimerName::TimerTL))
+        return;
+    m_ports.view.setClockCaption(clockText());
+}
+
+void CountdownController::CheckBoxOldAppClick() {
+    m_ports.view.setEnabled(ControlName::AppEdit, m_ports.view.closeOldAppChecked());
+}
+
+void CountdownController::TimePickerRTChange() {
+    DateTimePickerModel& picker = m_ports.view.picker(PickerName::TimePickerRT);
+    const TDateTime now = m_ports.clock.now();
+    if (picker.Time() < now)
+        picker.setTime(now);
+}
+
+void CountdownController::DatePickerChange() {
+    DateTimePickerModel& picker = m_ports.view.picker(PickerName::DatePicker);
+    const TDateTime now = m_ports.clock.now();
+    if (picker.Date() < now) {
+        picker.setDate(now);
+        m_ports.beep.beep();
+    }
+    m_ports.view.picker(PickerName::TimePickerRT).setDate(picker.Date());
+}
+
+std::string CountdownController::clockText() const {
+    return formatDateTime("hh:nn:ss", m_ports.clock.now(), m_ports.settings);
+}
