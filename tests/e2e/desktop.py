@@ -1,0 +1,247 @@
+"""A private desktop for running the real program: an X server with a window manager, a session bus,
+a system bus with a mocked systemd-logind, and a home and runtime directory of its own. Nothing
+started in it can reach this machine's own display, buses or files, so a power request that the
+program makes lands in the mock and ends nothing."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import dbus
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's python3-dbusmock loads only in Debian's python
+LOGIND = "org.freedesktop.login1"
+LOGIND_PATH = "/org/freedesktop/login1"
+MOCK_INTERFACE = "org.freedesktop.DBus.Mock"
+
+
+def wait_for(condition, timeout, what):
+    """Polls until condition() returns something true and returns it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(0.02)
+
+
+def stop_process(process, timeout=5):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class PrivateDesktop:
+    def __init__(self):
+        self.root = None
+        self.display = None
+        self.session_bus = None
+        self.system_bus = None
+        self.logind_log = None
+        self._peers = []
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *_):
+        self.stop()
+
+    def start(self):
+        self.root = tempfile.mkdtemp(prefix="halvora-desktop-")
+        for name in ("home", "runtime"):
+            os.mkdir(os.path.join(self.root, name), 0o700)
+        self.display = self._start_x_server()
+        self._start_window_manager()
+        self.session_bus = self._start_bus("session")
+        self.system_bus = self._start_bus("system")
+        self._start_logind()
+
+    def stop(self):
+        for process in reversed(self._peers):
+            stop_process(process)
+        self._peers.clear()
+        if self.root:
+            shutil.rmtree(self.root, ignore_errors=True)
+            self.root = None
+
+    def path(self, name):
+        return os.path.join(self.root, name)
+
+    def environment(self, **extra):
+        """A fresh environment, not the caller's: only what points into this desktop."""
+        environment = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin",
+            "HOME": self.path("home"),
+            "XDG_RUNTIME_DIR": self.path("runtime"),
+            "LANG": "C.UTF-8",
+        }
+        if self.display:
+            environment["DISPLAY"] = self.display
+        if self.session_bus:
+            environment["DBUS_SESSION_BUS_ADDRESS"] = self.session_bus
+        if self.system_bus:
+            environment["DBUS_SYSTEM_BUS_ADDRESS"] = self.system_bus
+        environment.update(extra)
+        return environment
+
+    def run(self, *command, timeout=20):
+        """Runs an X or D-Bus client inside the desktop and returns its standard output."""
+        return subprocess.run(command, env=self.environment(), check=True, capture_output=True,
+                              text=True, timeout=timeout).stdout
+
+    def _spawn(self, command, **kwargs):
+        process = subprocess.Popen(command, env=self.environment(), stdin=subprocess.DEVNULL,
+                                   start_new_session=True, **kwargs)
+        self._peers.append(process)
+        return process
+
+    def _start_x_server(self):
+        reader, writer = os.pipe()
+        try:
+            self._spawn(["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24",
+                         "-nolisten", "tcp"], pass_fds=(writer,), stderr=subprocess.DEVNULL)
+            os.close(writer)
+            writer = None
+            with os.fdopen(reader) as pipe:
+                reader = None
+                number = pipe.readline().strip()
+        finally:
+            for fd in (reader, writer):
+                if fd is not None:
+                    os.close(fd)
+        if not number.isdigit():
+            raise RuntimeError("Xvfb did not report a display number")
+        return ":" + number
+
+    def _start_window_manager(self):
+        self._spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")],
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                 20, "openbox to manage the screen")
+
+    def _start_bus(self, role):
+        process = self._spawn(["dbus-daemon", "--config-file=" + os.path.join(HERE, "private-bus.conf"),
+                               "--nofork", "--print-address=1",
+                               "--address=unix:path=" + self.path(role + "-bus")],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        address = process.stdout.readline().strip()
+        if not address:
+            raise RuntimeError(f"the private {role} bus did not start")
+        return address
+
+    def _start_logind(self):
+        self.logind_log = self.path("logind.log")
+        self._spawn([SYSTEM_PYTHON, "-m", "dbusmock", "--system", "--template", "logind",
+                     "-l", self.logind_log], stdout=subprocess.DEVNULL)
+        bus = self.system_bus_connection()
+        wait_for(lambda: bus.name_has_owner(LOGIND), 20, "the mocked logind on the system bus")
+
+    def system_bus_connection(self):
+        return dbus.bus.BusConnection(self.system_bus)
+
+    def logind_mock(self):
+        """The mock's own control interface (AddMethod, GetCalls, ClearCalls)."""
+        return dbus.Interface(self.system_bus_connection().get_object(LOGIND, LOGIND_PATH),
+                              MOCK_INTERFACE)
+
+    def power_requests(self):
+        """The manager's session-ending calls that the mock has logged, e.g. "PowerOff False"."""
+        with open(self.logind_log, encoding="utf-8") as log:
+            return [line.split(" ", 1)[1].strip() for line in log
+                    if re.match(r"\S+ (PowerOff|Reboot|TerminateSession|Terminate)\b", line)]
+
+    def screenshot(self, file_name):
+        self.run("import", "-window", "root", file_name)
+
+
+class Window:
+    """A top-level window of a program in the desktop, driven as a user would."""
+
+    def __init__(self, desktop, window_id):
+        self.desktop = desktop
+        self.id = window_id
+
+    def geometry(self):
+        """The client area's size in pixels: (width, height)."""
+        info = self.desktop.run("xwininfo", "-id", self.id)
+        return (int(re.search(r"Width: (\d+)", info)[1]),
+                int(re.search(r"Height: (\d+)", info)[1]))
+
+    def title(self):
+        return self.desktop.run("xdotool", "getwindowname", self.id).rstrip("\n")
+
+    def resize(self, width, height):
+        self.desktop.run("xdotool", "windowsize", self.id, str(width), str(height))
+
+    def click(self, x, y):
+        self.desktop.run("xdotool", "mousemove", "--window", self.id, str(x), str(y), "click", "1")
+
+    def focus(self):
+        self.desktop.run("xdotool", "windowactivate", "--sync", self.id)
+
+    def keys(self, *keys):
+        self.desktop.run("xdotool", "key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.desktop.run("xdotool", "type", "--delay", "20", text)
+
+
+class Program:
+    """The program under test, started in the desktop with its standard error kept in a file."""
+
+    def __init__(self, desktop, executable, **environment):
+        self.desktop = desktop
+        self.stderr_path = desktop.path("program-%d.stderr" % time.monotonic_ns())
+        with open(self.stderr_path, "wb") as stderr:
+            self.process = subprocess.Popen([executable], env=desktop.environment(**environment),
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=stderr)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        stop_process(self.process)
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def main_window(self, title="Halvora", timeout=20):
+        """Waits until the program's window with this title is mapped."""
+
+        def search():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid),
+                                    "--name", "^%s$" % re.escape(title)],
+                                   env=self.desktop.environment(), capture_output=True, text=True)
+            if self.process.poll() is not None:
+                raise RuntimeError("the program ended before its window mapped:\n" + self.stderr())
+            return found.stdout.split()
+
+        return Window(self.desktop, wait_for(search, timeout, f"the window {title!r} to map")[0])
+
+    def send_signal(self, number):
+        self.process.send_signal(number)
+
+    def wait(self, timeout=20):
+        return self.process.wait(timeout)
+
+    def stderr(self):
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as text:
+            return text.read()
