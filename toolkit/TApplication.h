@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/CountdownPorts.h"
+#include "core/Exceptions.h"
+#include "core/TimeSettings.h"
+#include "toolkit/TForm.h"
+
+#include <QApplication>
+#include <QString>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// The application object: the title, the forms it owns (the first one created is the main form),
+// the event loop, the default error display for every Exception that leaves an event handler or
+// a timer tick, the regional time settings and the default beep.
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    // Reads the regional time settings from `timeSource` now and again at every locale change.
+    TApplication(int& argc, char** argv, RegionalTimeSource& timeSource);
+    // Destroys the forms as the program's exit handling does: hidden, OnDestroy, then freed.
+    ~TApplication() override;
+
+    static TApplication* instance();
+
+    QString Title() const { return m_title; }
+    // The caption of error boxes and the application's display name.
+    void setTitle(const QString& title);
+
+    // Creates a form of class T into `form`. The variable holds the form before T's constructor
+    // body runs, since handlers that the constructor calls may read it. The first form created
+    // becomes the main form. If the constructor throws, `form` is null again and the error goes on.
+    template <typename T, typename... Args> void CreateForm(T*& form, Args&&... args);
+
+    TForm* MainForm() const { return m_forms.empty() ? nullptr : m_forms.front().get(); }
+
+    // Shows the main form and runs the event loop until the application terminates.
+    void Run();
+
+    // The end of the desktop session: the main form's close query runs and, unless it refuses,
+    // the event loop ends with code 0. The session manager's request to save comes here; the
+    // entry point connects the termination signals here as well.
+    void EndSession();
+
+    // The default error display for `error`, captioned with the title.
+    void ShowException(const Exception& error);
+    // What the toolkit does with an error that escaped a handler: nothing for EAbort, else the
+    // default error display.
+    void HandleException(const Exception& error);
+
+    // One process-wide set, refreshed in place when the locale changes.
+    const TimeSettings& timeSettings() const { return m_timeSettings; }
+    BeepPort& defaultBeep() { return m_beep; }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+Q_SIGNALS:
+    void timeSettingsChanged();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    class DefaultBeep : public BeepPort {
+    public:
+        void beep() override;
+    };
+
+    void adoptForm(TForm* form);
+    void readTimeSettings();
+    void destroyForms();
+
+    RegionalTimeSource& m_timeSource;
+    TimeSettings m_timeSettings;
+    DefaultBeep m_beep;
+    QString m_title;
+    std::vector<std::unique_ptr<TForm>> m_forms;
+};
+
+template <typename T, typename... Args> void TApplication::CreateForm(T*& form, Args&&... args) {
+    static_assert(std::is_base_of_v<TForm, T>, "a form derives from TForm");
+    void* storage = ::operator new(sizeof(T));
+    form = static_cast<T*>(storage);
+    try {
+        form = new (storage) T(std::forward<Args>(args)...);
+    } catch (...) {
+        ::operator delete(storage);
+        form = nullptr;
+        throw;
+    }
+    adoptForm(form);
+}

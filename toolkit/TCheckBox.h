@@ -1,0 +1,21 @@
+#pragma once
+
+#include "toolkit/Events.h"
+
+#include <QCheckBox>
+#include <QString>
+
+// OnClick fires on every change of Checked, by the user or the program, and not when Checked is
+// set to the value it already has.
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+
+public:
+    explicit TCheckBox(QWidget* parent = nullptr);
+
+    QString Caption() const { return text(); }
+    void setCaption(const QString& caption) { setText(caption); }
+    bool Checked() const { return isChecked(); }
+
+    TNotifyEvent OnClick;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "toolkit/Events.h"
+#include "toolkit/LayoutScale.h"
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class QCloseEvent;
+class QMouseEvent;
+
+// How a stored layout was designed: the window font and the resolution it was laid out at. A font
+// Height of -13 is a character height of 13 pixels.
+struct TFormDesign {
+    QString fontFamily;
+    int fontCharacterHeight = 13;
+    int pixelsPerInch = 120;
+    int textHeight = 16;
+};
+
+// A top-level window of the program: its stored layout scaled at load, its caption, its client
+// area, its events and its close path.
+class TForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    // Loading the stored layout, first steps: the window font for the screen, then the measured
+    // text height that fixes the scale of every control placed afterwards. Without a resolution,
+    // the screen's logical one.
+    void loadDesign(const TFormDesign& design, std::optional<int> screenPixelsPerInch = {});
+    const LayoutScale& layoutScale() const { return m_scale; }
+    int scale(int designValue) const { return m_scale.scale(designValue); }
+    // Places a control at its stored bounds (relative to its parent), scaled.
+    void placeControl(QWidget* control, int left, int top, int width, int height) const;
+    // Gives a control a font of its own, the stored character height scaled like the controls.
+    void setOwnFont(QWidget* control, const QString& family, int characterHeight) const;
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+    void setClientWidth(int width);
+    void setClientHeight(int height);
+
+    // The close path of the Exit button: the close query and then, for the main form, the end of
+    // the event loop; the window stays visible until the loop has ended.
+    void Close();
+    // Runs OnCloseQuery and returns whether closing may go on.
+    bool CloseQuery();
+
+    TNotifyEvent OnShow;
+    TCloseQueryEvent OnCloseQuery;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnResize;
+    // Moves over the form's own surface, and over any control that does not take mouse input
+    // (disabled, or inside a disabled group box), in the form's coordinates.
+    TMouseMoveEvent OnMouseMove;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class TApplication;
+    // Called by the application object before it frees the form, while the derived form is whole.
+    void destroying();
+
+    void routeMouseMove(QWidget* receiver, QMouseEvent* event);
+
+    LayoutScale m_scale{1, 1};
+    bool m_destroyed = false;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QRect>
+#include <QString>
+
+// A captioned frame. Disabling it blocks mouse and keyboard input to everything inside without
+// changing the children's own enabled state or their look; the frame and caption look the same
+// either way. Mouse moves over a blocked box reach the form's OnMouseMove.
+class TGroupBox : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit TGroupBox(QWidget* parent = nullptr);
+
+    QString Caption() const { return title(); }
+    void setCaption(const QString& caption) { setTitle(caption); }
+
+    // Enabled blocks or lets through input to the box and its contents. It deliberately hides
+    // QWidget::setEnabled, which would grey every child.
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+    // Inside the frame and below the caption line: (2, text height + 2) to 2 pixels inside the
+    // right and bottom edges.
+    QRect clientRect() const;
+
+    // Whether input to `widget` is blocked by a disabled group box around it (or by itself).
+    static bool blocksInput(const QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_enabled = true;
+};

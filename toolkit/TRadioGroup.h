@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QButtonGroup;
+class QRadioButton;
+
+// A captioned box of radio buttons in one column, one per item; ItemIndex is the chosen item, -1
+// when none is.
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit TRadioGroup(QWidget* parent = nullptr);
+
+    QString Caption() const { return title(); }
+    void setCaption(const QString& caption) { setTitle(caption); }
+
+    QStringList Items() const;
+    void setItems(const QStringList& items);
+
+    int ItemIndex() const;
+    void setItemIndex(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void arrangeButtons();
+
+    QButtonGroup* m_group;
+    std::vector<QRadioButton*> m_buttons;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/ElapsedClock.h"
+#include "toolkit/Events.h"
+
+#include <QObject>
+#include <cstdint>
+
+class QTimer;
+
+// OnTimer once per Interval while Enabled, on the user-interface thread, scheduled against the
+// moment it was switched on so that it does not drift. After a late delivery or a suspend of the
+// machine it calls OnTimer once for each interval that has passed on `clock`; if a call disables
+// the timer or throws, the calls stop there (an error goes on to the application's display).
+class TTimer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TTimer(const ElapsedClock& clock, QObject* parent = nullptr);
+
+    // Milliseconds; changing it while enabled starts a fresh period.
+    int Interval() const { return m_interval; }
+    void setInterval(int interval);
+
+    // Setting the value it has changes nothing; switching it on starts a fresh period.
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+    TNotifyEvent OnTimer;
+
+    // Calls OnTimer for every interval that has passed and arms the alarm for the next one. The
+    // alarm calls it; a test that moves the clock calls it in the alarm's place.
+    void deliverDue();
+    // Milliseconds from now until the next due moment, as the alarm is armed; -1 when disabled.
+    std::int64_t msUntilNextDue() const;
+
+private:
+    void start();
+    void arm();
+
+    const ElapsedClock& m_clock;
+    QTimer* m_alarm;
+    int m_interval = 1000;
+    bool m_enabled = true;
+    std::int64_t m_start = 0;
+    std::int64_t m_delivered = 0;
+};
