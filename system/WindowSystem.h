@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A top-level window of the desktop; 0 stands for none.
+using WindowId = std::uint64_t;
+constexpr WindowId NoWindow = 0;
+
+// The desktop's top-level windows as the application closer walks them.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // The top-level window highest in the stacking order, or NoWindow.
+    virtual WindowId topWindow() = 0;
+    // The next top-level window below `window`, or NoWindow after the lowest.
+    virtual WindowId nextWindow(WindowId window) = 0;
+    // The window's title in UTF-8; empty when it has none.
+    virtual std::string title(WindowId window) = 0;
+    // Shown in its normal size and place: mapped, neither minimised nor maximised.
+    virtual void showNormal(WindowId window) = 0;
+    // Raised and given the keyboard focus.
+    virtual void bringToFront(WindowId window) = 0;
+    // One press and release of Escape, to whatever has the keyboard focus.
+    virtual void pressEscape() = 0;
+};

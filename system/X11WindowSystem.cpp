@@ -1,0 +1,355 @@
+#include "system/X11WindowSystem.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
+#include <poll.h>
+#include <thread>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The window manager acts on its own time; it normally moves the focus within milliseconds.
+constexpr milliseconds FocusWait{500};
+constexpr milliseconds FocusPoll{5};
+constexpr milliseconds TimestampWait{1000};
+
+// In units of 32 bits, as XGetWindowProperty counts; more than any title holds.
+constexpr long WholeProperty = 0x1FFFFFFF;
+
+// _NET_WM_STATE actions and the EWMH source indication of a pager, which acts for the user.
+constexpr long StateRemove = 0;
+constexpr long SourcePager = 2;
+
+enum AtomIndex {
+    WmState,
+    NetWmName,
+    Utf8String,
+    NetWmState,
+    NetWmStateHidden,
+    NetWmStateMaximizedVert,
+    NetWmStateMaximizedHorz,
+    NetActiveWindow,
+    NetSupportingWmCheck,
+    TimestampProperty,
+    AtomCount,
+};
+
+constexpr std::array<const char*, AtomCount> AtomNames = {
+    "WM_STATE",
+    "_NET_WM_NAME",
+    "UTF8_STRING",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_ACTIVE_WINDOW",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_HALVORA_TIMESTAMP",
+};
+
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// Windows come and go at any moment. Xlib's default handler ends the program on an error, such as
+// a request about a window that has just been destroyed; within the trap such errors are dropped
+// and the request counts as failed.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* display)
+        : m_display(display)
+        , m_previous(XSetErrorHandler(ignoreError)) {}
+    ~ErrorTrap() {
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    Display* m_display;
+    XErrorHandler m_previous;
+};
+
+// A property's raw value, freed with it.
+class PropertyValue {
+public:
+    PropertyValue(Display* display, Window window, Atom property, Atom type) {
+        unsigned long bytesAfter = 0;
+        if (XGetWindowProperty(display, window, property, 0, WholeProperty, False, type, &m_type,
+                               &m_format, &m_items, &bytesAfter, &m_data) != Success)
+            m_data = nullptr;
+    }
+    ~PropertyValue() {
+        if (m_data != nullptr)
+            XFree(m_data);
+    }
+    PropertyValue(const PropertyValue&) = delete;
+    PropertyValue& operator=(const PropertyValue&) = delete;
+
+    bool exists() const { return m_data != nullptr && m_type != None; }
+    bool is(Atom type, int format) const {
+        return exists() && m_type == type && m_format == format;
+    }
+    unsigned long items() const { return m_items; }
+    const unsigned char* bytes() const { return m_data; }
+    // Xlib hands out 32-bit items as longs.
+    unsigned long item32(unsigned long index) const {
+        return reinterpret_cast<const unsigned long*>(m_data)[index];
+    }
+
+private:
+    Atom m_type = None;
+    int m_format = 0;
+    unsigned long m_items = 0;
+    unsigned char* m_data = nullptr;
+};
+
+std::vector<Window> childrenTopFirst(Display* display, Window window) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return result;
+    // XQueryTree lists the children bottom first.
+    result.assign(children, children + count);
+    std::reverse(result.begin(), result.end());
+    if (children != nullptr)
+        XFree(children);
+    return result;
+}
+
+std::optional<Window> parentOf(Display* display, Window window) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return std::nullopt;
+    if (children != nullptr)
+        XFree(children);
+    return parent;
+}
+
+// The window in the subtree that the window manager marks as a client with WM_STATE.
+std::optional<Window> findClient(Display* display, Window window, Atom wmState) {
+    if (PropertyValue(display, window, wmState, AnyPropertyType).exists())
+        return window;
+    for (Window child : childrenTopFirst(display, window))
+        if (std::optional<Window> client = findClient(display, child, wmState))
+            return client;
+    return std::nullopt;
+}
+
+std::optional<Window> windowProperty(Display* display, Window window, Atom property) {
+    const PropertyValue value(display, window, property, XA_WINDOW);
+    if (!value.is(XA_WINDOW, 32) || value.items() != 1)
+        return std::nullopt;
+    return value.item32(0);
+}
+
+std::string legacyName(Display* display, Window window) {
+    XTextProperty text{};
+    if (XGetWMName(display, window, &text) == 0 || text.value == nullptr)
+        return {};
+    std::string name;
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(display, &text, &list, &count) >= Success && list != nullptr) {
+        if (count > 0)
+            name = list[0];
+        XFreeStringList(list);
+    }
+    XFree(text.value);
+    return name;
+}
+
+void sendToRoot(Display* display, Window root, Window window, Atom type, std::array<long, 5> data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+} // namespace
+
+struct X11WindowSystem::Connection {
+    explicit Connection(Display* openDisplay)
+        : display(openDisplay)
+        , root(DefaultRootWindow(openDisplay)) {
+        XInternAtoms(display, const_cast<char**>(AtomNames.data()), AtomCount, False, atoms.data());
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        hasXTest = XTestQueryExtension(display, &event, &error, &major, &minor) != 0;
+        // A window of our own, never shown, whose property changes tell the server's time.
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        timeWindow = XCreateWindow(display, root, -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                                   CopyFromParent, CWEventMask, &attributes);
+    }
+    ~Connection() {
+        XDestroyWindow(display, timeWindow);
+        XCloseDisplay(display);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Atom atom(AtomIndex index) const { return atoms[index]; }
+
+    // The server's present time: the time stamp of a property change, which a zero-length
+    // append makes without changing anything. The window manager and the server refuse focus
+    // changes that carry no real time.
+    Time serverTime() {
+        XChangeProperty(display, timeWindow, atom(TimestampProperty), XA_STRING, 8, PropModeAppend,
+                        nullptr, 0);
+        XFlush(display);
+        const auto deadline = SteadyClock::now() + TimestampWait;
+        XEvent event;
+        while (!XCheckTypedWindowEvent(display, timeWindow, PropertyNotify, &event)) {
+            const auto left =
+                std::chrono::duration_cast<milliseconds>(deadline - SteadyClock::now());
+            if (left.count() <= 0)
+                return CurrentTime;
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, static_cast<int>(left.count()));
+        }
+        return event.xproperty.time;
+    }
+
+    // A window manager runs when the root names a check window that names itself.
+    bool windowManagerRuns() const {
+        const std::optional<Window> check =
+            windowProperty(display, root, atom(NetSupportingWmCheck));
+        return check && windowProperty(display, *check, atom(NetSupportingWmCheck)) == check;
+    }
+
+    bool hasFocus(Window window) const {
+        Window focus = None;
+        int revertTo = 0;
+        XGetInputFocus(display, &focus, &revertTo);
+        // None and PointerRoot are no windows
+        for (std::optional<Window> w = focus; w && *w != None && *w != PointerRoot && *w != root;
+             w = parentOf(display, *w))
+            if (*w == window)
+                return true;
+        return false;
+    }
+
+    Display* display;
+    Window root;
+    std::array<Atom, AtomCount> atoms{};
+    bool hasXTest = false;
+    Window timeWindow = None;
+};
+
+X11WindowSystem::X11WindowSystem(std::string displayName)
+    : m_displayName(std::move(displayName)) {}
+
+X11WindowSystem::~X11WindowSystem() = default;
+
+X11WindowSystem::Connection* X11WindowSystem::connection() {
+    if (!m_connection) {
+        Display* display = XOpenDisplay(m_displayName.empty() ? nullptr : m_displayName.c_str());
+        if (display != nullptr)
+            m_connection = std::make_unique<Connection>(display);
+    }
+    return m_connection.get();
+}
+
+WindowId X11WindowSystem::topWindow() {
+    m_windows.clear();
+    Connection* c = connection();
+    if (c == nullptr)
+        return NoWindow;
+    const ErrorTrap trap(c->display);
+    // Under a reparenting window manager the root's children are frames, each holding its
+    // client; a top-level window without a client in it stands for itself.
+    for (Window topLevel : childrenTopFirst(c->display, c->root))
+        m_windows.push_back(findClient(c->display, topLevel, c->atom(WmState)).value_or(topLevel));
+    return m_windows.empty() ? NoWindow : m_windows.front();
+}
+
+WindowId X11WindowSystem::nextWindow(WindowId window) {
+    const auto found = std::find(m_windows.begin(), m_windows.end(), window);
+    if (found == m_windows.end() || found + 1 == m_windows.end())
+        return NoWindow;
+    return *(found + 1);
+}
+
+std::string X11WindowSystem::title(WindowId window) {
+    Connection* c = connection();
+    if (c == nullptr)
+        return {};
+    const ErrorTrap trap(c->display);
+    const PropertyValue name(c->display, window, c->atom(NetWmName), c->atom(Utf8String));
+    if (name.is(c->atom(Utf8String), 8) && name.items() > 0)
+        return std::string(reinterpret_cast<const char*>(name.bytes()), name.items());
+    return legacyName(c->display, window);
+}
+
+void X11WindowSystem::showNormal(WindowId window) {
+    Connection* c = connection();
+    if (c == nullptr)
+        return;
+    const ErrorTrap trap(c->display);
+    // Mapping takes a window out of the withdrawn and the iconic state; without a window manager
+    // it shows the window.
+    XMapWindow(c->display, window);
+    sendToRoot(c->display, c->root, window, c->atom(NetWmState),
+               {StateRemove, static_cast<long>(c->atom(NetWmStateHidden)), 0, SourcePager, 0});
+    sendToRoot(c->display, c->root, window, c->atom(NetWmState),
+               {StateRemove, static_cast<long>(c->atom(NetWmStateMaximizedVert)),
+                static_cast<long>(c->atom(NetWmStateMaximizedHorz)), SourcePager, 0});
+}
+
+void X11WindowSystem::bringToFront(WindowId window) {
+    Connection* c = connection();
+    if (c == nullptr)
+        return;
+    {
+        const ErrorTrap trap(c->display);
+        const Time now = c->serverTime();
+        if (c->windowManagerRuns()) {
+            sendToRoot(c->display, c->root, window, c->atom(NetActiveWindow),
+                       {SourcePager, static_cast<long>(now), 0, 0, 0});
+        } else {
+            XRaiseWindow(c->display, window);
+            XSetInputFocus(c->display, window, RevertToPointerRoot, now);
+        }
+    }
+    // Keys pressed before the focus has arrived would go to the window that had it.
+    const auto deadline = SteadyClock::now() + FocusWait;
+    const ErrorTrap trap(c->display);
+    while (!c->hasFocus(window) && SteadyClock::now() < deadline)
+        std::this_thread::sleep_for(FocusPoll);
+}
+
+void X11WindowSystem::pressEscape() {
+    Connection* c = connection();
+    if (c == nullptr || !c->hasXTest)
+        return;
+    const ErrorTrap trap(c->display);
+    const KeyCode escape = XKeysymToKeycode(c->display, XK_Escape);
+    if (escape == 0)
+        return;
+    // The release follows at once: a key pressed and never released stays down in the server
+    // and repeats into whatever window has the focus.
+    XTestFakeKeyEvent(c->display, escape, True, CurrentTime);
+    XTestFakeKeyEvent(c->display, escape, False, CurrentTime);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "system/WindowSystem.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The top-level windows of an X display, through Xlib, with EWMH requests to the window manager
+// when one runs, and Escape through XTest. The display is opened at the first search and kept;
+// where it cannot be opened, no window is found and nothing else happens.
+class X11WindowSystem : public WindowSystem {
+public:
+    // An empty name stands for the DISPLAY of the environment.
+    explicit X11WindowSystem(std::string displayName = {});
+    ~X11WindowSystem() override;
+    X11WindowSystem(const X11WindowSystem&) = delete;
+    X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+    // Takes a fresh list of the windows, in stacking order; nextWindow walks that list.
+    WindowId topWindow() override;
+    WindowId nextWindow(WindowId window) override;
+    std::string title(WindowId window) override;
+    void showNormal(WindowId window) override;
+    // Returns when the window has the focus, or after a short while when it does not get it.
+    void bringToFront(WindowId window) override;
+    void pressEscape() override;
+
+private:
+    struct Connection;
+    // Opens the display when it is not open yet; nullptr when it cannot be opened.
+    Connection* connection();
+
+    std::string m_displayName;
+    std::unique_ptr<Connection> m_connection;
+    std::vector<WindowId> m_windows;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "system/WindowSystem.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Xlib's own header stays in the sources: its macros (None, Bool, Status) break GoogleTest's.
+struct _XDisplay;
+
+// X errors print instead of ending the run, so that a window found gone fails only its test.
+void reportXErrors();
+
+// Polls the condition until it holds or the time is up; true when it held.
+bool waitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// An Xvfb server of the test's own on a free display number.
+class XvfbServer {
+public:
+    explicit XvfbServer(const std::vector<std::string>& extraArguments = {});
+    const std::string& name() const { return m_name; }
+
+private:
+    std::unique_ptr<ChildProcess> m_process;
+    std::string m_name;
+};
+
+// An Xvfb server, openbox on it when asked for, and the test's own connection for looking on.
+class TestDisplay {
+public:
+    explicit TestDisplay(bool withWindowManager);
+    ~TestDisplay();
+    TestDisplay(const TestDisplay&) = delete;
+    TestDisplay& operator=(const TestDisplay&) = delete;
+
+    const std::string& name() const { return m_server.name(); }
+
+    // The window with the keyboard focus; NoWindow (or PointerRoot, 1) when no window has it.
+    WindowId focus() const;
+    bool isViewable(WindowId window) const;
+    // WM_STATE's state: 1 normal, 3 iconic; nullopt when the window has none.
+    std::optional<long> wmState(WindowId window) const;
+    // Whether _NET_WM_STATE holds the state of this name.
+    bool hasNetWmState(WindowId window, const char* state) const;
+    bool isEscapeDown() const;
+    // Sends the test window a marker message that it logs after everything sent to it before.
+    void sendMarker(WindowId window, long number) const;
+
+private:
+    unsigned long atom(const char* name) const;
+    std::vector<unsigned long> property(WindowId window, unsigned long property) const;
+
+    XvfbServer m_server;
+    _XDisplay* m_connection = nullptr;
+    std::unique_ptr<ChildProcess> m_windowManager;
+};

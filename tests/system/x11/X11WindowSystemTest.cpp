@@ -1,0 +1,222 @@
+#include "system/X11WindowSystem.h"
+
+#include "TestDisplay.h"
+#include "TestWindow.h"
+#include "support/FakeCountdownView.h"
+#include "system/AppCloser.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> EscapeOnce = {"press Escape", "release Escape"};
+
+// A directory of the test's own for the windows' logs, removed afterwards.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "halvora-x11-XXXXXX");
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no temporary directory");
+        m_path = pattern;
+    }
+    ~TemporaryDirectory() { std::filesystem::remove_all(m_path); }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+enum class Desktop { Openbox, NoWindowManager };
+
+struct WindowCase {
+    const char* name;
+    std::vector<WindowSpec> windowsInStartOrder; // the last one started is the highest
+    std::string fragment;
+    std::optional<std::size_t> target;
+};
+
+std::string repeated(char character, std::size_t count) {
+    return std::string(count, character);
+}
+
+const WindowSpec Editor{"Text Editor"};
+
+const std::vector<WindowCase> WindowCases = {
+    {"FragmentInOtherLetterCase", {{"Playlist - mixmp3 (paused)"}, Editor}, "MIXMP3", 0},
+    {"HigherOfTwoMatchingWins", {{"MixMP3 lower"}, {"MixMP3 upper"}}, "mixmp3", 1},
+    {"MinimisedIsRestored", {{"mixmp3 minimised", StartState::Iconic}, Editor}, "mixmp3", 0},
+    {"MaximisedIsRestored", {{"mixmp3 maximised", StartState::Maximized}, Editor}, "mixmp3", 0},
+    {"NeverShownIsShown", {{"mixmp3 withdrawn", StartState::Withdrawn}, Editor}, "mixmp3", 0},
+    {"LongTitleMatchesOnlyBeforeTheCut",
+     {{repeated('a', 193) + "mixmp3"}, {repeated('b', 194) + "mixmp3"}},
+     "mixmp3",
+     0},
+    {"NonAsciiTitle",
+     {{"\u041f\u0440\u043e\u0438\u0433\u0440\u044b\u0432\u0430\u0442\u0435\u043b\u044c \u2014 "
+       "\u043f\u0430\u0443\u0437\u0430"},
+      Editor},
+     "\u041f\u0420\u041e\u0418\u0413\u0420\u042b\u0412\u0410\u0422\u0415\u041b\u042c",
+     0},
+    {"LegacyLatin1Name",
+     {{"Lecteur Caf\u00e9 Cr\u00e8me", StartState::Normal, TitleKind::Legacy}, Editor},
+     "CR\u00c8ME",
+     0},
+    {"NoTitleHoldsTheFragment", {Editor}, "mixmp3", {}},
+};
+
+using WindowParam = std::tuple<Desktop, WindowCase>;
+
+class WindowSearch : public testing::TestWithParam<WindowParam> {
+protected:
+    void SetUp() override {
+        display = std::make_unique<TestDisplay>(desktop() == Desktop::Openbox);
+    }
+
+    Desktop desktop() const { return std::get<Desktop>(GetParam()); }
+    const WindowCase& row() const { return std::get<WindowCase>(GetParam()); }
+
+    // Starts the window and waits until it is in the state it asked for.
+    void start(const WindowSpec& spec) {
+        const auto log = logs.path() / ("window" + std::to_string(windows.size()) + ".log");
+        const TestWindow& window =
+            *windows.emplace_back(std::make_unique<TestWindow>(*display, log, spec));
+        if (spec.state == StartState::Withdrawn)
+            return;
+        if (desktop() == Desktop::NoWindowManager) {
+            ASSERT_TRUE(waitFor([&] { return display->isViewable(window.id()); }));
+            return;
+        }
+        if (spec.state == StartState::Iconic) {
+            ASSERT_TRUE(waitFor([&] { return display->wmState(window.id()) == 3; }));
+            return;
+        }
+        // openbox gives new windows the focus
+        ASSERT_TRUE(waitFor([&] { return display->focus() == window.id(); }));
+        if (spec.state == StartState::Maximized) {
+            ASSERT_TRUE(waitFor([&] { return maximized(window.id()); }));
+        }
+    }
+
+    bool maximized(WindowId window) const {
+        return display->hasNetWmState(window, "_NET_WM_STATE_MAXIMIZED_VERT") ||
+               display->hasNetWmState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
+
+    // Shown in its normal state. Minimised and maximised are states that a window manager
+    // keeps; without one there is only shown or not.
+    bool shownNormally(WindowId window) const {
+        if (!display->isViewable(window))
+            return false;
+        return desktop() == Desktop::NoWindowManager ||
+               (display->wmState(window) == 1 && !maximized(window) &&
+                !display->hasNetWmState(window, "_NET_WM_STATE_HIDDEN"));
+    }
+
+    TemporaryDirectory logs;
+    std::unique_ptr<TestDisplay> display;
+    std::vector<std::unique_ptr<TestWindow>> windows;
+};
+
+TEST_P(WindowSearch, FindsShowsFocusesAndPressesEscapeOnceInTheMatchingWindow) {
+    for (const WindowSpec& spec : row().windowsInStartOrder)
+        ASSERT_NO_FATAL_FAILURE(start(spec));
+
+    X11WindowSystem system(display->name());
+    FakeCountdownView view;
+    view.appEdit = row().fragment;
+    OldAppCloser closer(view, system);
+    const WindowId found = FindAppWindow(system, row().fragment);
+    closer.CloseOldApp(row().fragment);
+
+    if (row().target) {
+        const WindowId target = windows.at(*row().target)->id();
+        EXPECT_EQ(found, target) << "the client window, not its frame";
+        EXPECT_EQ(view.timeLeftBoxCaption, "Window Finded");
+        EXPECT_EQ(display->focus(), target) << "the focus has arrived before Escape";
+        EXPECT_TRUE(waitFor([&] { return shownNormally(target); }));
+    } else {
+        EXPECT_EQ(found, NoWindow);
+        EXPECT_EQ(view.timeLeftBoxCaption, "No Window Finded");
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        ASSERT_TRUE(windows[i]->catchUp(*display, static_cast<long>(i)));
+        EXPECT_EQ(windows[i]->keyEvents(),
+                  row().target == i ? EscapeOnce : std::vector<std::string>{})
+            << "window " << i;
+    }
+    EXPECT_FALSE(display->isEscapeDown()) << "Escape must not stay held down";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, WindowSearch,
+    testing::Combine(testing::Values(Desktop::Openbox, Desktop::NoWindowManager),
+                     testing::ValuesIn(WindowCases)),
+    [](const testing::TestParamInfo<WindowParam>& info) {
+        const char* desktop =
+            std::get<Desktop>(info.param) == Desktop::Openbox ? "Openbox" : "NoWindowManager";
+        return std::string(desktop) + "_" + std::get<WindowCase>(info.param).name;
+    });
+
+// An X authority file holding one random cookie: a server started with it refuses every client
+// that does not present the cookie, as ours does not.
+std::filesystem::path writeCookie(const std::filesystem::path& directory) {
+    const auto field = [](const std::string& bytes) {
+        return std::string{static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size())} +
+               bytes;
+    };
+    std::random_device random;
+    std::string cookie;
+    for (int i = 0; i < 16; ++i)
+        cookie += static_cast<char>(random());
+    const std::filesystem::path path = directory / "server.auth";
+    std::ofstream(path, std::ios::binary)
+        << std::string("\x01\x00", 2) // FamilyLocal
+        << field("localhost") << field("") << field("MIT-MAGIC-COOKIE-1") << field(cookie);
+    return path;
+}
+
+enum class NoDisplay { Unset, Refused };
+
+class WithoutDisplay : public testing::TestWithParam<NoDisplay> {};
+
+TEST_P(WithoutDisplay, NoWindowIsFoundAndTheCaptionSaysSo) {
+    ASSERT_EQ(std::getenv("DISPLAY"), nullptr) << "the tests never reach the session's display";
+    TemporaryDirectory directory;
+    std::unique_ptr<XvfbServer> server;
+    std::string name;
+    if (GetParam() == NoDisplay::Refused) {
+        server = std::make_unique<XvfbServer>(
+            std::vector<std::string>{"-auth", writeCookie(directory.path()).string()});
+        name = server->name();
+    }
+    X11WindowSystem system(name);
+    FakeCountdownView view;
+    view.appEdit = "e";
+    OldAppCloser closer(view, system);
+    EXPECT_EQ(FindAppWindow(system, "e"), NoWindow);
+    closer.CloseOldApp("e");
+    EXPECT_EQ(view.timeLeftBoxCaption, "No Window Finded");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithoutDisplay,
+                         testing::Values(NoDisplay::Unset, NoDisplay::Refused),
+                         [](const testing::TestParamInfo<NoDisplay>& info) {
+                             return info.param == NoDisplay::Unset ? "DisplayUnset"
+                                                                   : "ServerRefusesConnection";
+                         });
+
+} // namespace
