@@ -45,7 +45,6 @@ public:
     void closeCalendar();
 
 protected:
-    void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -23,7 +23,8 @@ public:
 
     // Down is the stays-down state of a grouped button, not the pressed look while the mouse button
     // is held; it deliberately hides QAbstractButton::setDown. Putting a button down puts the
-    // other buttons of its group up.
+    // other buttons of its group up; a group keeps one button down, so setDown(false) does
+    // nothing, and a button with GroupIndex 0 never stays down.
     bool Down() const { return isChecked(); }
     void setDown(bool down);
 

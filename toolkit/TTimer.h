@@ -44,4 +44,5 @@ private:
     bool m_enabled = true;
     std::int64_t m_start = 0;
     std::int64_t m_delivered = 0;
+    std::uint64_t m_period = 0; // counts the periods started, so that a restart is noticed
 };

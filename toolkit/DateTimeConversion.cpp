@@ -1,0 +1,33 @@
+#include "toolkit/DateTimeConversion.h"
+
+#include <QTime>
+
+namespace {
+
+constexpr double MillisecondsPerDay = 86400000.0;
+
+QDate dayZero() {
+    return QDate(1899, 12, 30);
+}
+
+} // namespace
+
+QDateTime toQDateTime(TDateTime value) {
+    const TimeOfDay time = decodeTime(value);
+    return QDateTime(toQDate(value), QTime(time.hour, time.minute, time.second, time.millisecond),
+                     Qt::UTC);
+}
+
+TDateTime fromQDateTime(const QDateTime& dateTime) {
+    const TDateTime days = fromQDate(dateTime.date());
+    const double timeOfDay = dateTime.time().msecsSinceStartOfDay() / MillisecondsPerDay;
+    return days < 0 ? days - timeOfDay : days + timeOfDay;
+}
+
+QDate toQDate(TDateTime value) {
+    return dayZero().addDays(wholeDays(value));
+}
+
+TDateTime fromQDate(QDate date) {
+    return static_cast<double>(dayZero().daysTo(date));
+}

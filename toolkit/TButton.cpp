@@ -1,0 +1,10 @@
+#include "toolkit/TButton.h"
+
+TButton::TButton(QWidget* parent)
+    : QPushButton(parent) {
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick) {
+            OnClick();
+        }
+    });
+}

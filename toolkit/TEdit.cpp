@@ -1,0 +1,4 @@
+#include "toolkit/TEdit.h"
+
+TEdit::TEdit(QWidget* parent)
+    : QLineEdit(parent) {}

@@ -1,0 +1,69 @@
+#include "toolkit/TRadioGroup.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QRadioButton>
+
+TRadioGroup::TRadioGroup(QWidget* parent)
+    : QGroupBox(parent)
+    , m_group(new QButtonGroup(this)) {}
+
+QStringList TRadioGroup::Items() const {
+    QStringList items;
+    for (const QRadioButton* button : m_buttons) {
+        items.append(button->text());
+    }
+    return items;
+}
+
+void TRadioGroup::setItems(const QStringList& items) {
+    const int index = ItemIndex();
+    for (QRadioButton* button : m_buttons) {
+        delete button;
+    }
+    m_buttons.clear();
+    for (const QString& item : items) {
+        auto* button = new QRadioButton(item, this);
+        m_group->addButton(button, static_cast<int>(m_buttons.size()));
+        m_buttons.push_back(button);
+        button->show();
+    }
+    setItemIndex(index < static_cast<int>(m_buttons.size()) ? index : -1);
+    arrangeButtons();
+}
+
+int TRadioGroup::ItemIndex() const {
+    return m_group->checkedId();
+}
+
+void TRadioGroup::setItemIndex(int index) {
+    if (index >= 0 && index < static_cast<int>(m_buttons.size())) {
+        m_buttons[static_cast<std::size_t>(index)]->setChecked(true);
+        return;
+    }
+    // An exclusive group never lets its checked button go, so none is chosen with it off.
+    m_group->setExclusive(false);
+    for (QRadioButton* button : m_buttons) {
+        button->setChecked(false);
+    }
+    m_group->setExclusive(true);
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    arrangeButtons();
+}
+
+void TRadioGroup::arrangeButtons() {
+    if (m_buttons.empty()) {
+        return;
+    }
+    // One column below the caption line, the buttons sharing the height evenly.
+    const int top = QFontMetrics(font()).height() + 2;
+    const int count = static_cast<int>(m_buttons.size());
+    const int rowHeight = qMax(0, height() - top - 4) / count;
+    for (int row = 0; row < count; ++row) {
+        m_buttons[static_cast<std::size_t>(row)]->setGeometry(8, top + row * rowHeight,
+                                                              qMax(0, width() - 12), rowHeight);
+    }
+}
