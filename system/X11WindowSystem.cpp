@@ -28,6 +28,8 @@ constexpr long WholeProperty = 0x1FFFFFFF;
 // _NET_WM_STATE actions and the EWMH source indication of a pager, which acts for the user.
 constexpr long StateRemove = 0;
 constexpr long SourcePager = 2;
+// _NET_WM_DESKTOP of a window shown on every desktop
+constexpr unsigned long AllDesktops = 0xFFFFFFFF;
 
 enum AtomIndex {
     WmState,
@@ -39,6 +41,8 @@ enum AtomIndex {
     NetWmStateMaximizedHorz,
     NetActiveWindow,
     NetSupportingWmCheck,
+    NetWmDesktop,
+    NetCurrentDesktop,
     TimestampProperty,
     AtomCount,
 };
@@ -53,6 +57,8 @@ constexpr std::array<const char*, AtomCount> AtomNames = {
     "_NET_WM_STATE_MAXIMIZED_HORZ",
     "_NET_ACTIVE_WINDOW",
     "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WM_DESKTOP",
+    "_NET_CURRENT_DESKTOP",
     "_HALVORA_TIMESTAMP",
 };
 
@@ -152,9 +158,10 @@ std::optional<Window> findClient(Display* display, Window window, Atom wmState) 
     return std::nullopt;
 }
 
-std::optional<Window> windowProperty(Display* display, Window window, Atom property) {
-    const PropertyValue value(display, window, property, XA_WINDOW);
-    if (!value.is(XA_WINDOW, 32) || value.items() != 1)
+// A property of one 32-bit item, such as a window or a number.
+std::optional<unsigned long> singleItem(Display* display, Window window, Atom property, Atom type) {
+    const PropertyValue value(display, window, property, type);
+    if (!value.is(type, 32) || value.items() != 1)
         return std::nullopt;
     return value.item32(0);
 }
@@ -235,8 +242,21 @@ struct X11WindowSystem::Connection {
     // A window manager runs when the root names a check window that names itself.
     bool windowManagerRuns() const {
         const std::optional<Window> check =
-            windowProperty(display, root, atom(NetSupportingWmCheck));
-        return check && windowProperty(display, *check, atom(NetSupportingWmCheck)) == check;
+            singleItem(display, root, atom(NetSupportingWmCheck), XA_WINDOW);
+        return check && singleItem(display, *check, atom(NetSupportingWmCheck), XA_WINDOW) == check;
+    }
+
+    // Window managers such as openbox activate a window on another desktop only by marking it
+    // as wanting attention; a pager first switches to the window's desktop.
+    void switchToDesktopOf(Window window, Time time) const {
+        const std::optional<unsigned long> desktop =
+            singleItem(display, window, atom(NetWmDesktop), XA_CARDINAL);
+        const std::optional<unsigned long> current =
+            singleItem(display, root, atom(NetCurrentDesktop), XA_CARDINAL);
+        if (!desktop || !current || *desktop == *current || *desktop == AllDesktops)
+            return;
+        sendToRoot(display, root, root, atom(NetCurrentDesktop),
+                   {static_cast<long>(*desktop), static_cast<long>(time), 0, 0, 0});
     }
 
     bool hasFocus(Window window) const {
@@ -326,6 +346,7 @@ void X11WindowSystem::bringToFront(WindowId window) {
         const ErrorTrap trap(c->display);
         const Time now = c->serverTime();
         if (c->windowManagerRuns()) {
+            c->switchToDesktopOf(window, now);
             sendToRoot(c->display, c->root, window, c->atom(NetActiveWindow),
                        {SourcePager, static_cast<long>(now), 0, 0, 0});
         } else {

@@ -96,30 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {repeated("a", 194) + "mixmp3", "mixmp3"},
                    Fragment,
                    1},
-        SearchCase{"CutCountsCharactersNotBytes",
-                   "C.UTF-8",
-                   {repeated("\u00e9", 193) + "mixmp3"},
-                   Fragment,
-                   0},
         SearchCase{
-            "CharacterAtTheCutStaysWhole", "C.UTF-8", {repeated("a", 198) + "\u00e9"}, "\u00c9", 0},
-        SearchCase{"PartOfACharacterNeverMatches", "C.UTF-8", {"Zo\u00eb \u00e4pfel"}, "\xa4", {}},
-        SearchCase{
-            "CyrillicWithoutRegardToCase",
-            "C.UTF-8",
-            {"\u041f\u0420\u041e\u0418\u0413\u0420\u042b\u0412\u0410\u0422\u0415\u041b\u042c"},
-            "\u043f\u0440\u043e\u0438\u0433\u0440\u044b\u0432\u0430\u0442\u0435\u043b\u044c",
-            0},
-        SearchCase{"NonUtf8LocaleFallsBackToUtf8Rules",
-                   "C",
-                   {"CAF\u00c9 \u041f\u041b\u0415\u0415\u0420"},
-                   "caf\u00e9 \u043f\u043b\u0435\u0435\u0440",
-                   0},
-        SearchCase{"UserLocaleRulesTurkishDotlessI", "tr_TR.UTF-8", {"KAPALI"}, "kapal\u0131", 0},
+            "CutCountsCharactersNotBytes", "C.UTF-8", {repeated("é", 193) + "mixmp3"}, Fragment, 0},
+        SearchCase{"CharacterAtTheCutStaysWhole", "C.UTF-8", {repeated("a", 198) + "é"}, "É", 0},
+        SearchCase{"PartOfACharacterNeverMatches", "C.UTF-8", {"Zoë äpfel"}, "\xa4", {}},
+        SearchCase{"CyrillicWithoutRegardToCase", "C.UTF-8", {"ПРОИГРЫВАТЕЛЬ"}, "проигрыватель", 0},
+        SearchCase{"NonUtf8LocaleFallsBackToUtf8Rules", "C", {"CAFÉ ПЛЕЕР"}, "café плеер", 0},
+        SearchCase{"UserLocaleRulesTurkishDotlessI", "tr_TR.UTF-8", {"KAPALI"}, "kapalı", 0},
         SearchCase{
             "InvalidBytesHideNothingAfterThem", "C.UTF-8", {"\xf0\x9fmixmp3\xe2\x82"}, Fragment, 0},
-        SearchCase{
-            "InvalidByteMatchesOnlyItself", "C.UTF-8", {"caf\u00e9", "caf\xe9"}, "CAF\xe9", 1}),
+        SearchCase{"InvalidByteMatchesOnlyItself", "C.UTF-8", {"café", "caf\xe9"}, "CAF\xe9", 1}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 class CloseOldApp : public testing::Test {

@@ -128,6 +128,19 @@ bool TestDisplay::isEscapeDown() const {
     return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
 }
 
+void TestDisplay::moveToDesktop(WindowId window, long desktop) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("_NET_WM_DESKTOP");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = desktop;
+    event.xclient.data.l[1] = 2; // a pager
+    XSendEvent(m_connection, DefaultRootWindow(m_connection), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_connection);
+}
+
 void TestDisplay::sendMarker(WindowId window, long number) const {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -49,6 +49,8 @@ public:
     // Whether _NET_WM_STATE holds the state of this name.
     bool hasNetWmState(WindowId window, const char* state) const;
     bool isEscapeDown() const;
+    // Asks the window manager, as a pager does, to move the window to the desktop (0 the first).
+    void moveToDesktop(WindowId window, long desktop) const;
     // Sends the test window a marker message that it logs after everything sent to it before.
     void sendMarker(WindowId window, long number) const;
 

@@ -17,6 +17,7 @@ const char* stateName(StartState state) {
     case StartState::Withdrawn:
         return "withdrawn";
     case StartState::Normal:
+    case StartState::OnSecondDesktop:
         break;
     }
     return "normal";

@@ -9,7 +9,8 @@
 #include <vector>
 
 enum class TitleKind { Net, Legacy };
-enum class StartState { Normal, Iconic, Maximized, Withdrawn };
+// OnSecondDesktop: shown, then moved to the second desktop by the test, as a pager would.
+enum class StartState { Normal, Iconic, Maximized, Withdrawn, OnSecondDesktop };
 
 struct WindowSpec {
     std::string title;

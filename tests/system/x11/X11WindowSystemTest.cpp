@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -60,20 +61,16 @@ const std::vector<WindowCase> WindowCases = {
     {"HigherOfTwoMatchingWins", {{"MixMP3 lower"}, {"MixMP3 upper"}}, "mixmp3", 1},
     {"MinimisedIsRestored", {{"mixmp3 minimised", StartState::Iconic}, Editor}, "mixmp3", 0},
     {"MaximisedIsRestored", {{"mixmp3 maximised", StartState::Maximized}, Editor}, "mixmp3", 0},
+    {"OnAnotherDesktop", {{"mixmp3 elsewhere", StartState::OnSecondDesktop}, Editor}, "mixmp3", 0},
     {"NeverShownIsShown", {{"mixmp3 withdrawn", StartState::Withdrawn}, Editor}, "mixmp3", 0},
     {"LongTitleMatchesOnlyBeforeTheCut",
      {{repeated('a', 193) + "mixmp3"}, {repeated('b', 194) + "mixmp3"}},
      "mixmp3",
      0},
-    {"NonAsciiTitle",
-     {{"\u041f\u0440\u043e\u0438\u0433\u0440\u044b\u0432\u0430\u0442\u0435\u043b\u044c \u2014 "
-       "\u043f\u0430\u0443\u0437\u0430"},
-      Editor},
-     "\u041f\u0420\u041e\u0418\u0413\u0420\u042b\u0412\u0410\u0422\u0415\u041b\u042c",
-     0},
+    {"NonAsciiTitle", {{"Проигрыватель — пауза"}, Editor}, "ПРОИГРЫВАТЕЛЬ", 0},
     {"LegacyLatin1Name",
-     {{"Lecteur Caf\u00e9 Cr\u00e8me", StartState::Normal, TitleKind::Legacy}, Editor},
-     "CR\u00c8ME",
+     {{"Lecteur Café Crème", StartState::Normal, TitleKind::Legacy}, Editor},
+     "CRÈME",
      0},
     {"NoTitleHoldsTheFragment", {Editor}, "mixmp3", {}},
 };
@@ -108,6 +105,10 @@ protected:
         ASSERT_TRUE(waitFor([&] { return display->focus() == window.id(); }));
         if (spec.state == StartState::Maximized) {
             ASSERT_TRUE(waitFor([&] { return maximized(window.id()); }));
+        }
+        if (spec.state == StartState::OnSecondDesktop) {
+            display->moveToDesktop(window.id(), 1);
+            ASSERT_TRUE(waitFor([&] { return !display->isViewable(window.id()); }));
         }
     }
 
