@@ -1,0 +1,90 @@
+#include "tests/system/dbus/MockControl.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QTest>
+#include <QVariant>
+
+namespace {
+
+const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+
+QString describeArgument(const QVariant& argument) {
+    if (argument.typeId() == QMetaType::Bool) {
+        return argument.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    if (argument.typeId() == QMetaType::QString) {
+        return QLatin1Char('"') + argument.toString() + QLatin1Char('"');
+    }
+    if (argument.canConvert<QDBusObjectPath>()) {
+        return argument.value<QDBusObjectPath>().path();
+    }
+    return argument.toString();
+}
+
+QDBusMessage mockCall(const QString& method, const MockObject& object) {
+    return QDBusMessage::createMethodCall(object.service, object.path, mockInterface, method);
+}
+
+} // namespace
+
+QString callMock(const QDBusConnection& bus, const MockObject& object, const QString& method,
+                 const QVariantList& arguments) {
+    QDBusMessage message = mockCall(method, object);
+    message.setArguments(arguments);
+    const QDBusMessage answer = bus.call(message);
+    return answer.type() == QDBusMessage::ErrorMessage
+               ? answer.errorName() + QStringLiteral(": ") + answer.errorMessage()
+               : QString();
+}
+
+QString addMockMethod(const QDBusConnection& bus, const MockObject& object,
+                      const QString& interface, const QString& name, const QString& inSignature,
+                      const QString& outSignature, const QString& code) {
+    return callMock(bus, object, QStringLiteral("AddMethod"),
+                    {interface, name, inSignature, outSignature, code});
+}
+
+QStringList mockCalls(const QDBusConnection& bus, const MockObject& object) {
+    const QDBusMessage answer = bus.call(mockCall(QStringLiteral("GetCalls"), object));
+    QStringList calls;
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+        calls << QStringLiteral("<GetCalls failed: %1>").arg(answer.errorMessage());
+        return calls;
+    }
+    const auto log = answer.arguments().constFirst().value<QDBusArgument>();
+    log.beginArray();
+    while (!log.atEnd()) {
+        quint64 timestamp = 0;
+        QString method;
+        QVariantList arguments;
+        log.beginStructure();
+        log >> timestamp >> method >> arguments;
+        log.endStructure();
+        QStringList described;
+        for (const QVariant& argument : arguments) {
+            described << describeArgument(argument);
+        }
+        calls << method + QLatin1Char('(') + described.join(QStringLiteral(", ")) +
+                     QLatin1Char(')');
+    }
+    log.endArray();
+    return calls;
+}
+
+void clearMockCalls(const QDBusConnection& bus, const MockObject& object) {
+    bus.call(mockCall(QStringLiteral("ClearCalls"), object));
+}
+
+bool roundTrip(const QDBusConnection& bus, const QString& service) {
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+        QStringLiteral("Ping"));
+    QDBusPendingCallWatcher watcher(bus.asyncCall(ping));
+    bool answered = false;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &watcher,
+                     [&answered] { answered = true; });
+    return QTest::qWaitFor([&answered] { return answered; }, 20000);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+#include <QStringList>
+
+// One mocked object of a dbusmock peer, driven through its org.freedesktop.DBus.Mock interface.
+struct MockObject {
+    QString service;
+    QString path;
+};
+
+// Gives the object a method (replacing one of the same name); the code is Python run on each call.
+// Returns the error of the mock, empty on success.
+QString addMockMethod(const QDBusConnection& bus, const MockObject& object,
+                      const QString& interface, const QString& name, const QString& inSignature,
+                      const QString& outSignature = {}, const QString& code = {});
+
+// The calls the object has logged since the last clearMockCalls(), oldest first, each as
+// "Method(argument, ...)": booleans as true and false, strings in double quotes.
+QStringList mockCalls(const QDBusConnection& bus, const MockObject& object);
+void clearMockCalls(const QDBusConnection& bus, const MockObject& object);
+
+// The mock's answer to a call of the Mock interface, empty on success.
+QString callMock(const QDBusConnection& bus, const MockObject& object, const QString& method,
+                 const QVariantList& arguments);
+
+// One round trip to the peer over this connection. Answers arrive in order, so when it returns,
+// every answer the peer gave before on this connection has been delivered and handled.
+bool roundTrip(const QDBusConnection& bus, const QString& service);
