@@ -220,8 +220,8 @@ struct X11WindowSystem::Connection {
     Atom atom(AtomIndex index) const { return atoms[index]; }
 
     // The server's present time: the time stamp of a property change, which a zero-length
-    // append makes without changing anything. The window manager and the server refuse focus
-    // changes that carry no real time.
+    // append makes without changing anything. Window managers may take an activation without a
+    // real time for focus stealing and refuse it.
     Time serverTime() {
         XChangeProperty(display, timeWindow, atom(TimestampProperty), XA_STRING, 8, PropModeAppend,
                         nullptr, 0);
