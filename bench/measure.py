@@ -15,7 +15,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
-from desktop import LOGIND_MANAGER, PrivateDesktop, Program, stop_process, wait_for  # noqa: E402
+from desktop import (LOGIND_MANAGER, PrivateDesktop, Program, end_with_parent,  # noqa: E402
+                     stop_process, wait_for)
 import halvora_window as ui  # noqa: E402
 
 TARGET_START_MS = 150
@@ -113,7 +114,8 @@ class BusyCores:
 
     def __enter__(self):
         self.loops = [subprocess.Popen(["timeout", str(self.limit_seconds), "sh", "-c",
-                                        "while :; do :; done"]) for _ in range(self.count)]
+                                        "while :; do :; done"], preexec_fn=end_with_parent)
+                      for _ in range(self.count)]
         return self
 
     def __exit__(self, *_):

@@ -3,6 +3,7 @@ a system bus with a mocked systemd-logind, and a home and runtime directory of i
 started in it can reach this machine's own display, buses or files, so a power request that the
 program makes lands in the mock and ends nothing."""
 
+import ctypes
 import os
 import re
 import shutil
@@ -17,7 +18,17 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's python3-dbusmock loads only in Debian's python
 LOGIND = "org.freedesktop.login1"
 LOGIND_PATH = "/org/freedesktop/login1"
+LOGIND_MANAGER = "org.freedesktop.login1.Manager"
 MOCK_INTERFACE = "org.freedesktop.DBus.Mock"
+PR_SET_PDEATHSIG = 1
+
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def end_with_parent():
+    """Run in a child before its program starts: it gets SIGTERM when the process that started it
+    dies, so that no peer outlives a test that was killed."""
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def wait_for(condition, timeout, what):
@@ -75,6 +86,8 @@ class PrivateDesktop:
     def stop(self):
         for process in reversed(self._peers):
             stop_process(process)
+            if process.stdout:
+                process.stdout.close()
         self._peers.clear()
         if self.root:
             shutil.rmtree(self.root, ignore_errors=True)
@@ -107,7 +120,7 @@ class PrivateDesktop:
 
     def _spawn(self, command, **kwargs):
         process = subprocess.Popen(command, env=self.environment(), stdin=subprocess.DEVNULL,
-                                   start_new_session=True, **kwargs)
+                                   preexec_fn=end_with_parent, **kwargs)
         self._peers.append(process)
         return process
 
@@ -211,7 +224,7 @@ class Program:
         with open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen([executable], env=desktop.environment(**environment),
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                            stderr=stderr)
+                                            stderr=stderr, preexec_fn=end_with_parent)
 
     def __enter__(self):
         return self

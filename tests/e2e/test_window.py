@@ -1,0 +1,141 @@
+"""The real program in a private desktop, driven as a user drives it: its window maps with the
+height that the resize rule keeps and holds that height when resized, every way of ending it ends
+it with code 0 after one close query, and a countdown typed in and started by the user ends in one
+power-off request to logind."""
+
+import os
+import re
+import signal
+import time
+import unittest
+
+import halvora_window as ui
+from desktop import PrivateDesktop, Program, wait_for
+
+PROGRAM = os.environ["HALVORA_PROGRAM"]
+HELPERS = os.environ["HALVORA_E2E_HELPERS"]  # where net-close-window and window-font-height are
+SCREENSHOT = os.environ.get("HALVORA_E2E_SCREENSHOT")
+LIFECYCLE_LOG = {"QT_LOGGING_RULES": "halvora.lifecycle.debug=true"}
+CLOSE_QUERY = re.compile(r"^halvora\.lifecycle: .*close query", re.MULTILINE | re.IGNORECASE)
+
+
+def helper(name):
+    return os.path.join(HELPERS, name)
+
+
+class DesktopTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = cls.enterClassContext(PrivateDesktop())
+        cls.text_height = ui.window_font_text_height(cls.desktop, helper("window-font-height"))
+
+    def start(self):
+        program = self.enterContext(Program(self.desktop, PROGRAM, **LIFECYCLE_LOG))
+        return program, program.main_window()
+
+
+class WindowTest(DesktopTest):
+    def test_the_window_maps_with_its_client_area_ending_at_the_current_time_box(self):
+        _, window = self.start()
+        self.assertEqual(window.geometry()[1], ui.fitted_client_height(self.text_height))
+        if SCREENSHOT:
+            time.sleep(1.5)  # the clock has ticked once
+            self.desktop.screenshot(SCREENSHOT)
+
+
+# Sizes a user drags the window to: the width follows, the height springs back.
+RESIZES = {"narrower_and_taller": (640, 500), "wider_and_lower": (1000, 120),
+           "taller_only": (None, 600)}
+
+
+def resize_test(width, height):
+    def test(self):
+        _, window = self.start()
+        fitted = ui.fitted_client_height(self.text_height)
+        expected_width = width or window.geometry()[0]
+        window.resize(expected_width, height)
+        wait_for(lambda: window.geometry() == (expected_width, fitted), 10,
+                 f"the client area to become {expected_width}x{fitted}")
+        time.sleep(0.5)  # a late second resize would show now
+        self.assertEqual(window.geometry(), (expected_width, fitted))
+
+    return test
+
+
+for name, (width, height) in RESIZES.items():
+    setattr(WindowTest, f"test_resized_{name}_keeps_the_fitted_height", resize_test(width, height))
+
+
+# Every way a user or the desktop ends the program.
+def alt_f4(test, program, window):
+    window.focus()
+    window.keys("alt+F4")
+
+
+def close_request_from_a_task_bar(test, program, window):
+    test.desktop.run(helper("net-close-window"), window.id)
+
+
+def exit_button(test, program, window):
+    ui.press(window, "ButtonClose", test.text_height)
+
+
+def signal_sender(number):
+    return lambda test, program, window: program.send_signal(number)
+
+
+ENDINGS = {
+    "alt_f4_through_the_window_manager": alt_f4,
+    "close_request_from_a_task_bar": close_request_from_a_task_bar,
+    "exit_button": exit_button,
+    "sigterm": signal_sender(signal.SIGTERM),
+    "sighup": signal_sender(signal.SIGHUP),
+    "sigint": signal_sender(signal.SIGINT),
+}
+
+
+class EndingTest(DesktopTest):
+    pass
+
+
+def ending_test(end):
+    def test(self):
+        program, window = self.start()
+        end(self, program, window)
+        self.assertEqual(program.wait(20), 0, program.stderr())
+        self.assertEqual(len(CLOSE_QUERY.findall(program.stderr())), 1, program.stderr())
+
+    return test
+
+
+for name, end in ENDINGS.items():
+    setattr(EndingTest, f"test_{name}_ends_with_code_0_after_one_close_query", ending_test(end))
+
+
+class CountdownTest(DesktopTest):
+    @staticmethod
+    def caption_after(window, previous):
+        """The window's title as the window manager shows it, once it is no longer previous."""
+        return wait_for(lambda: (title := window.title()) != previous and title, 10,
+                        f"the caption to change from {previous!r}")
+
+    def test_a_countdown_typed_and_started_ends_in_one_power_off_request(self):
+        program, window = self.start()
+        ui.set_countdown(window, self.text_height, "00:00:03")
+        ui.press(window, "ButtonStart", self.text_height)
+        started = time.monotonic()
+        self.assertEqual(self.caption_after(window, "Halvora"), "Timer Started ...")
+        wait_for(self.desktop.power_requests, 15, "a power request")
+        elapsed = time.monotonic() - started
+        self.assertEqual(self.desktop.power_requests(), ["PowerOff False"])
+        # the first tick after which at most one second is left: 2 or 3 s after Start
+        self.assertGreater(elapsed, 1.5, "the request came before the countdown had run")
+        self.assertLess(elapsed, 5, "the request came late")
+        self.assertEqual(self.caption_after(window, "Timer Started ..."), "PowerOff")
+        time.sleep(1.5)
+        self.assertEqual(self.desktop.power_requests(), ["PowerOff False"])
+        self.assertIsNone(program.process.poll(), "the program ended without the session ending")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
