@@ -25,11 +25,20 @@ void TApplication::setTitle(const QString& title) {
     setApplicationDisplayName(title);
 }
 
-void TApplication::Run() {
+TForm* TApplication::MainForm() const {
+    for (const QPointer<TForm>& form : m_forms) {
+        if (form != nullptr) {
+            return form;
+        }
+    }
+    return nullptr;
+}
+
+int TApplication::Run() {
     if (TForm* mainForm = MainForm()) {
         mainForm->show();
     }
-    exec();
+    return exec();
 }
 
 void TApplication::EndSession() {
@@ -83,13 +92,17 @@ void TApplication::readTimeSettings() {
 
 void TApplication::destroyForms() {
     while (!m_forms.empty()) {
-        TForm* form = m_forms.back().get();
+        QPointer<TForm> form = m_forms.back();
+        m_forms.pop_back();
+        if (form == nullptr) {
+            continue;
+        }
         form->hide();
         try {
             form->destroying();
         } catch (const Exception& error) {
             HandleException(error);
         }
-        m_forms.pop_back();
+        delete form;
     }
 }

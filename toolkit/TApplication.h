@@ -6,14 +6,15 @@
 #include "toolkit/TForm.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-// The application object: the title, the forms it owns (the first one created is the main form),
+// The application object: the title, the forms it owns (the main form is the first one created that
+// still exists; a form deleted before the end simply drops out),
 // the event loop, the default error display for every Exception that leaves an event handler or
 // a timer tick, the regional time settings and the default beep.
 class TApplication : public QApplication {
@@ -36,10 +37,11 @@ public:
     // becomes the main form. If the constructor throws, `form` is null again and the error goes on.
     template <typename T, typename... Args> void CreateForm(T*& form, Args&&... args);
 
-    TForm* MainForm() const { return m_forms.empty() ? nullptr : m_forms.front().get(); }
+    TForm* MainForm() const;
 
-    // Shows the main form and runs the event loop until the application terminates.
-    void Run();
+    // Shows the main form and runs the event loop until the application terminates; returns the
+    // loop's exit code.
+    int Run();
 
     // The end of the desktop session: the main form's close query runs and, unless it refuses,
     // the event loop ends with code 0. The session manager's request to save comes here; the
@@ -78,7 +80,7 @@ private:
     TimeSettings m_timeSettings;
     DefaultBeep m_beep;
     QString m_title;
-    std::vector<std::unique_ptr<TForm>> m_forms;
+    std::vector<QPointer<TForm>> m_forms;
 };
 
 template <typename T, typename... Args> void TApplication::CreateForm(T*& form, Args&&... args) {

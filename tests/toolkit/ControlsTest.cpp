@@ -1,0 +1,294 @@
+#include "WidgetInput.h"
+#include "toolkit/ColorConversion.h"
+#include "toolkit/TButton.h"
+#include "toolkit/TCheckBox.h"
+#include "toolkit/TForm.h"
+#include "toolkit/TGroupBox.h"
+#include "toolkit/TLabel.h"
+#include "toolkit/TRadioGroup.h"
+#include "toolkit/TSpeedButton.h"
+
+#include <QPalette>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// The two mode buttons of a window: one group, one of them down.
+struct SpeedButtonCase {
+    const char* name;
+    bool firstDownAtStart;
+    bool clickFirst;
+    Qt::MouseButton button;
+    bool firstDownAfter;
+    int clicks;
+
+    friend void PrintTo(const SpeedButtonCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SpeedButtonGroupTest : public ::testing::TestWithParam<SpeedButtonCase> {};
+
+TEST_P(SpeedButtonGroupTest, ClickPutsTheButtonDownAndItsGroupUp) {
+    const SpeedButtonCase& c = GetParam();
+    TForm form;
+    form.resize(200, 200);
+    TSpeedButton first(&form);
+    TSpeedButton second(&form);
+    first.setGeometry(0, 0, 23, 73);
+    second.setGeometry(0, 96, 23, 41);
+    first.setGroupIndex(1);
+    second.setGroupIndex(1);
+    (c.firstDownAtStart ? first : second).setDown(true);
+    int firstClicks = 0;
+    int secondClicks = 0;
+    first.OnClick = [&] {
+        ++firstClicks;
+    };
+    second.OnClick = [&] {
+        ++secondClicks;
+    };
+    ASSERT_TRUE(showWindow(form));
+
+    clickAt(c.clickFirst ? first : second, c.button);
+
+    EXPECT_EQ(first.Down(), c.firstDownAfter);
+    EXPECT_EQ(second.Down(), !c.firstDownAfter);
+    EXPECT_EQ(c.clickFirst ? firstClicks : secondClicks, c.clicks);
+    EXPECT_EQ(c.clickFirst ? secondClicks : firstClicks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, SpeedButtonGroupTest,
+    ::testing::Values(SpeedButtonCase{"LeftOnTheUpOne", false, true, Qt::LeftButton, true, 1},
+                      SpeedButtonCase{"LeftOnTheDownOne", true, true, Qt::LeftButton, true, 1},
+                      SpeedButtonCase{"RightOnTheUpOne", false, true, Qt::RightButton, false, 0},
+                      SpeedButtonCase{"MiddleOnTheUpOne", false, true, Qt::MiddleButton, false, 0}),
+    [](const ::testing::TestParamInfo<SpeedButtonCase>& info) { return info.param.name; });
+
+TEST(SpeedButtonTest, GroupsAreByParentAndAButtonWithoutGroupNeverStaysDown) {
+    TForm form;
+    form.resize(200, 200);
+    TGroupBox box(&form);
+    box.setGeometry(50, 0, 100, 100);
+    TSpeedButton onForm(&form);
+    TSpeedButton inBox(&box);
+    TSpeedButton plain(&form);
+    onForm.setGeometry(0, 0, 40, 20);
+    inBox.setGeometry(10, 30, 40, 20);
+    plain.setGeometry(0, 120, 40, 20);
+    onForm.setGroupIndex(1);
+    inBox.setGroupIndex(1);
+    inBox.setDown(true);
+    int plainClicks = 0;
+    plain.OnClick = [&] {
+        ++plainClicks;
+    };
+    ASSERT_TRUE(showWindow(form));
+
+    clickAt(onForm);
+    clickAt(plain);
+
+    EXPECT_TRUE(onForm.Down());
+    EXPECT_TRUE(inBox.Down());
+    EXPECT_FALSE(plain.Down());
+    EXPECT_EQ(plainClicks, 1);
+}
+
+enum class CheckAction { ProgramChecks, ProgramUnchecks, UserClicks };
+
+struct CheckBoxCase {
+    const char* name;
+    bool checkedAtStart;
+    CheckAction action;
+    int clicks;
+
+    friend void PrintTo(const CheckBoxCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CheckBoxTest : public ::testing::TestWithParam<CheckBoxCase> {};
+
+TEST_P(CheckBoxTest, OnClickFollowsEveryChangeOfChecked) {
+    const CheckBoxCase& c = GetParam();
+    TForm form;
+    form.resize(200, 50);
+    TCheckBox box(&form);
+    box.setGeometry(8, 8, 137, 17);
+    box.setCaption(QStringLiteral("Close Old APPS"));
+    box.setChecked(c.checkedAtStart);
+    std::vector<bool> seenChecked;
+    box.OnClick = [&] {
+        seenChecked.push_back(box.Checked());
+    };
+    ASSERT_TRUE(showWindow(form));
+
+    switch (c.action) {
+    case CheckAction::ProgramChecks:
+        box.setChecked(true);
+        break;
+    case CheckAction::ProgramUnchecks:
+        box.setChecked(false);
+        break;
+    case CheckAction::UserClicks:
+        clickAt(box);
+        break;
+    }
+
+    const bool expected = c.clicks == 0 ? c.checkedAtStart : !c.checkedAtStart;
+    EXPECT_EQ(box.Checked(), expected);
+    ASSERT_EQ(static_cast<int>(seenChecked.size()), c.clicks);
+    if (c.clicks > 0) {
+        EXPECT_EQ(seenChecked.front(), expected) << "the handler reads the new state";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CheckBoxTest,
+    ::testing::Values(CheckBoxCase{"ProgramChecksUnchecked", false, CheckAction::ProgramChecks, 1},
+                      CheckBoxCase{"ProgramUnchecksChecked", true, CheckAction::ProgramUnchecks, 1},
+                      CheckBoxCase{"ProgramChecksChecked", true, CheckAction::ProgramChecks, 0},
+                      CheckBoxCase{"ProgramUnchecksUnchecked", false, CheckAction::ProgramUnchecks,
+                                   0},
+                      CheckBoxCase{"UserClicksChecked", true, CheckAction::UserClicks, 1},
+                      CheckBoxCase{"UserClicksUnchecked", false, CheckAction::UserClicks, 1}),
+    [](const ::testing::TestParamInfo<CheckBoxCase>& info) { return info.param.name; });
+
+// A window with a disabled group box around enabled controls, as in the inactive mode.
+class DisabledGroupBoxTest : public ::testing::Test {
+protected:
+    DisabledGroupBoxTest() {
+        form.resize(400, 200);
+        box.setGeometry(24, 0, 233, 81);
+        box.setCaption(QStringLiteral("Real Time Off"));
+        button.setGeometry(40, 16, 100, 24);
+        flat.setGeometry(7, 66, 29, 8);
+        flat.setFlat(true);
+        bareButton.setGeometry(300, 0, 80, 30);
+        disabledButton.setGeometry(300, 100, 80, 30);
+        disabledButton.setEnabled(false);
+        button.OnClick = [this] {
+            ++buttonClicks;
+        };
+        flat.OnClick = [this] {
+            ++flatClicks;
+        };
+        flat.OnMouseMove = [this](Qt::KeyboardModifiers, int, int) {
+            ++flatMoves;
+        };
+        form.OnMouseMove = [this](Qt::KeyboardModifiers, int, int) {
+            ++formMoves;
+        };
+    }
+
+    TForm form;
+    TGroupBox box{&form};
+    TButton button{&box};
+    TSpeedButton flat{&box};
+    TButton bareButton{&form};
+    TButton disabledButton{&form};
+    int buttonClicks = 0;
+    int flatClicks = 0;
+    int flatMoves = 0;
+    int formMoves = 0;
+};
+
+TEST_F(DisabledGroupBoxTest, BlocksClicksAndKeysToEnabledChildrenWithoutDisablingThem) {
+    ASSERT_TRUE(showWindow(form));
+    button.setFocus();
+    box.setEnabled(false);
+
+    clickAt(button);
+    clickAt(flat);
+    QTest::keyClick(&button, Qt::Key_Space);
+
+    EXPECT_EQ(buttonClicks, 0);
+    EXPECT_EQ(flatClicks, 0);
+    // The children keep their own state and look, and so does the box.
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_TRUE(flat.isEnabled());
+    EXPECT_TRUE(box.isEnabled());
+    EXPECT_FALSE(box.Enabled());
+
+    box.setEnabled(true);
+    clickAt(button);
+    clickAt(flat);
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(flatClicks, 1);
+}
+
+TEST_F(DisabledGroupBoxTest, MovesOverControlsWithoutInputReachTheForm) {
+    ASSERT_TRUE(showWindow(form));
+    box.setEnabled(false);
+    // Qt drops a move to where the pointer already is; start from bare surface somewhere else.
+    QTest::mouseMove(form.windowHandle(), QPoint(1, 198));
+    QTest::mouseMove(form.windowHandle(), QPoint(2, 198));
+    formMoves = 0;
+
+    moveOver(flat);
+    EXPECT_EQ(flatMoves, 0);
+    EXPECT_EQ(formMoves, 1) << "over an enabled button inside a disabled box";
+
+    moveOver(bareButton);
+    EXPECT_EQ(formMoves, 1) << "over an enabled control";
+
+    moveOver(disabledButton);
+    EXPECT_EQ(formMoves, 2) << "over a disabled control";
+
+    QTest::mouseMove(form.windowHandle(), QPoint(280, 190));
+    EXPECT_EQ(formMoves, 3) << "over the bare form";
+
+    box.setEnabled(true);
+    moveOver(flat);
+    EXPECT_EQ(flatMoves, 1);
+    EXPECT_EQ(formMoves, 3);
+}
+
+TEST(LabelTest, ClientAlignedLabelFillsTheBoxAndKeepsTheEndOfAWideCaption) {
+    TForm form;
+    form.resize(600, 200);
+    TGroupBox box(&form);
+    box.setGeometry(264, 0, 300, 137);
+    TLabel label(&box);
+    label.setAlign(alClient);
+    label.setAlignment(taRightJustify);
+    label.setCaption(QStringLiteral("1 day 23:59:59 and a caption far wider than its label"));
+    label.setFontColor(clBlue);
+    ASSERT_TRUE(showWindow(form));
+
+    EXPECT_EQ(label.geometry(), box.clientRect());
+    const int textHeight = QFontMetrics(box.font()).height();
+    EXPECT_EQ(box.clientRect(), QRect(2, textHeight + 2, 296, 137 - textHeight - 4));
+    box.resize(400, 137);
+    EXPECT_EQ(label.geometry(), box.clientRect());
+
+    // Right-aligned: the caption's end is drawn, its beginning is cut off at the left edge.
+    EXPECT_TRUE(label.alignment().testFlag(Qt::AlignRight));
+    EXPECT_FALSE(label.wordWrap());
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    label.setFontColor(clWindowText);
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), toQColor(clWindowText));
+}
+
+TEST(RadioGroupTest, ItemIndexChoosesOneItemOrNone) {
+    TForm form;
+    TRadioGroup group(&form);
+    group.setGeometry(0, 144, 97, 89);
+    group.setItems(
+        {QStringLiteral("PowerOff"), QStringLiteral("ReBoot"), QStringLiteral("LogOff")});
+    group.setItemIndex(0);
+    ASSERT_TRUE(showWindow(form));
+
+    auto buttons = group.findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    clickAt(*buttons[2]);
+    EXPECT_EQ(group.ItemIndex(), 2);
+    group.setItemIndex(-1);
+    EXPECT_EQ(group.ItemIndex(), -1);
+    for (const QAbstractButton* button : buttons) {
+        EXPECT_FALSE(button->isChecked());
+    }
+    EXPECT_EQ(group.Items(), (QStringList{"PowerOff", "ReBoot", "LogOff"}));
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+#include "WidgetInput.h"
+#include "core/DateTime.h"
+#include "toolkit/DateTimeConversion.h"
+#include "toolkit/TDateTimePicker.h"
+#include "toolkit/TEdit.h"
+#include "toolkit/TForm.h"
+
+#include <QAbstractItemModel>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QSpontaneKeyEvent>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 11 April 2000, about 12:41, and 12 March 2000 at 00:00:02, as the window stores them.
+constexpr TDateTime StoredDate = 36627.52848113426;
+constexpr TDateTime StoredDuration = 36597.000023148146;
+
+struct Seen {
+    std::string event;
+    TDateTime value;
+    bool checked;
+};
+
+// A picker on a shown window, with a handler bound to both of its events that records what the
+// picker holds when it runs.
+class PickerTest : public ::testing::Test {
+protected:
+    void build(TDateTimeKind kind, bool showCheckbox, TDateTime initial) {
+        form.resize(400, 100);
+        picker = new TDateTimePicker(kind, showCheckbox, initial, &form);
+        picker->setGeometry(40, 16, 300, 24);
+        other = new TEdit(&form);
+        other->setGeometry(40, 60, 100, 24);
+        picker->model().OnChange = [this] {
+            record("OnChange");
+        };
+        picker->model().OnCloseUp = [this] {
+            record("OnCloseUp");
+        };
+        ASSERT_TRUE(showWindow(form));
+    }
+
+    void record(const char* event) {
+        seen.push_back({event, picker->Date(), picker->Checked()});
+        if (onEvent) {
+            onEvent();
+        }
+    }
+
+    QDateTimeEdit& edit() const { return *picker->findChild<QDateTimeEdit*>(); }
+
+    TForm form;
+    TDateTimePicker* picker = nullptr;
+    TEdit* other = nullptr;
+    std::vector<Seen> seen;
+    std::function<void()> onEvent;
+};
+
+TEST_F(PickerTest, ProgramWritesRaiseNoEventAndShowTheValue) {
+    build(dtkDate, true, StoredDate);
+    picker->setChecked(false);
+    picker->setDate(dateValue(2024, 2, 29));
+    EXPECT_EQ(edit().date(), QDate(2024, 2, 29));
+    picker->setTime(timeValue(1, 2, 3, 0));
+    picker->setChecked(false);
+    picker->setChecked(true);
+    picker->model().setDate(dateValue(1999, 12, 31));
+    EXPECT_EQ(edit().date(), QDate(1999, 12, 31));
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(PickerTest, UserStepOnATimePickerRaisesOnChangeOnceWithTheNewValue) {
+    build(dtkTime, false, StoredDuration);
+    // A handler that writes the picker it handles, as the countdown's guards do.
+    onEvent = [this] {
+        picker->setTime(picker->Time() + OneMinute);
+    };
+    edit().setFocus();
+    edit().setCurrentSection(QDateTimeEdit::HourSection);
+
+    QTest::keyClick(&edit(), Qt::Key_Up);
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].event, "OnChange");
+    // The time of day changed; the whole days stayed however old they are.
+    EXPECT_EQ(decodeTime(seen[0].value).hour, 1);
+    EXPECT_EQ(decodeTime(seen[0].value).second, 2);
+    EXPECT_EQ(wholeDays(seen[0].value), wholeDays(StoredDuration));
+    EXPECT_EQ(edit().time(), QTime(1, 1, 2));
+
+    // Return makes Qt report the unchanged value again; that is no change of the user's.
+    QTest::keyClick(&edit(), Qt::Key_Return);
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(PickerTest, UserEditOfTheDateTicksTheBoxAndKeepsTheTimeOfDay) {
+    build(dtkDate, true, StoredDate);
+    picker->setChecked(false);
+    edit().setFocus();
+    edit().setCurrentSection(QDateTimeEdit::DaySection);
+
+    QTest::keyClick(&edit(), Qt::Key_Up);
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(toQDate(seen[0].value), QDate(2000, 4, 12));
+    EXPECT_DOUBLE_EQ(timeOfDayPart(seen[0].value), timeOfDayPart(StoredDate));
+    EXPECT_TRUE(seen[0].checked);
+}
+
+TEST_F(PickerTest, UserUntickingTheBoxRaisesOnChangeAndKeepsTheValue) {
+    build(dtkDate, true, StoredDate);
+    clickAt(*picker->findChild<QCheckBox*>());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].checked);
+    EXPECT_EQ(seen[0].value, StoredDate);
+}
+
+// The cell of `day` in the calendar's month view.
+QPoint cellOf(const QCalendarWidget& calendar, int day) {
+    const auto* view = calendar.findChild<QTableView*>();
+    const QAbstractItemModel* model = view->model();
+    // Row 0 holds the weekday names; the first rows may begin with the end of the month before.
+    for (int row = 1; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (model->data(index).toInt() == day && (row > 1 || day < 8)) {
+                return view->visualRect(index).center();
+            }
+        }
+    }
+    return {};
+}
+
+TEST_F(PickerTest, CalendarPickReachesAHandlerBoundToBothEventsTwice) {
+    build(dtkDate, true, StoredDate);
+    picker->setChecked(false);
+
+    clickAt(*picker->findChild<QToolButton*>());
+    ASSERT_TRUE(picker->calendarShowing());
+    EXPECT_TRUE(seen.empty()) << "opening raises nothing";
+    QCalendarWidget& calendar = *picker->calendar();
+    EXPECT_EQ(calendar.selectedDate(), QDate(2000, 4, 11));
+
+    QTest::mouseClick(calendar.findChild<QTableView*>()->viewport(), Qt::LeftButton, {},
+                      cellOf(calendar, 20));
+
+    EXPECT_FALSE(picker->calendarShowing());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].event, "OnChange");
+    EXPECT_EQ(toQDate(seen[0].value), QDate(2000, 4, 20));
+    EXPECT_DOUBLE_EQ(timeOfDayPart(seen[0].value), timeOfDayPart(StoredDate));
+    EXPECT_FALSE(seen[0].checked) << "a pick leaves the box as it is";
+    EXPECT_EQ(seen[1].event, "OnCloseUp");
+    EXPECT_EQ(seen[1].value, seen[0].value);
+    EXPECT_TRUE(seen[1].checked) << "closing stores the pick, which ticks the box";
+    EXPECT_EQ(edit().date(), QDate(2000, 4, 20));
+}
+
+TEST_F(PickerTest, CalendarPickReplacesWhatAnOnChangeHandlerWrote) {
+    build(dtkDate, true, StoredDate);
+    onEvent = [this] {
+        if (seen.back().event == "OnChange") {
+            picker->setDate(dateValue(2010, 1, 1));
+        }
+    };
+    clickAt(*picker->findChild<QToolButton*>());
+    QTest::mouseClick(picker->calendar()->findChild<QTableView*>()->viewport(), Qt::LeftButton, {},
+                      cellOf(*picker->calendar(), 20));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(toQDate(seen[1].value), QDate(2000, 4, 20));
+}
+
+TEST_F(PickerTest, KeyboardSelectionPicksAndEscapeClosesWithOnCloseUp) {
+    build(dtkDate, true, StoredDate);
+    edit().setFocus();
+    QTest::keyClick(&edit(), Qt::Key_F4);
+    ASSERT_TRUE(picker->calendarShowing());
+    QWidget* view = picker->calendar()->findChild<QTableView*>();
+
+    QTest::keyClick(view, Qt::Key_Right);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(toQDate(seen[0].value), QDate(2000, 4, 12));
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(picker->calendarShowing());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].event, "OnCloseUp");
+    EXPECT_EQ(toQDate(seen[1].value), QDate(2000, 4, 12));
+}
+
+class PickerRangeTest : public PickerTest, public ::testing::WithParamInterface<QDate> {};
+
+TEST_P(PickerRangeTest, EveryDayOfTheRangeIsShownAndOffered) {
+    build(dtkDate, true, StoredDate);
+    const QDate day = GetParam();
+    picker->setDate(fromQDate(day));
+    EXPECT_EQ(edit().date(), day);
+    EXPECT_EQ(toQDate(picker->Date()), day);
+
+    clickAt(*picker->findChild<QToolButton*>());
+    EXPECT_EQ(picker->calendar()->selectedDate(), day);
+    picker->closeCalendar();
+    EXPECT_EQ(toQDate(picker->Date()), day);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, PickerRangeTest,
+                         ::testing::Values(QDate(1601, 1, 1), QDate(1899, 12, 29),
+                                           QDate(1899, 12, 31), QDate(9999, 12, 31)),
+                         [](const ::testing::TestParamInfo<QDate>& info) {
+                             return info.param.toString(QStringLiteral("yyyy_MM_dd")).toStdString();
+                         });
+
+TEST_F(PickerTest, WheelPassesOnToTheParentAndLeavesValueAndFocus) {
+    build(dtkTime, false, StoredDuration);
+    other->setFocus();
+    int wheelsAtForm = 0;
+    struct WheelCounter : QObject {
+        int* count;
+        explicit WheelCounter(int* c)
+            : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Wheel) {
+                ++*count;
+            }
+            return false;
+        }
+    } counter(&wheelsAtForm);
+    form.installEventFilter(&counter);
+
+    const QPoint at = inWindow(edit(), edit().rect().center());
+    QWheelEvent wheel(at, form.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(form.windowHandle(), &wheel);
+
+    EXPECT_EQ(picker->Time(), StoredDuration);
+    EXPECT_EQ(edit().time(), QTime(0, 0, 2));
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(wheelsAtForm, 1);
+    EXPECT_TRUE(seen.empty());
+}
+
+} // namespace
