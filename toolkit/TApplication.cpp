@@ -20,11 +20,6 @@ TApplication* TApplication::instance() {
     return qobject_cast<TApplication*>(QCoreApplication::instance());
 }
 
-void TApplication::setTitle(const QString& title) {
-    m_title = title;
-    setApplicationDisplayName(title);
-}
-
 TForm* TApplication::MainForm() const {
     for (const QPointer<TForm>& form : m_forms) {
         if (form != nullptr) {

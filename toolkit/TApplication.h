@@ -29,8 +29,9 @@ public:
     static TApplication* instance();
 
     QString Title() const { return m_title; }
-    // The caption of error boxes and the application's display name.
-    void setTitle(const QString& title);
+    // The caption of error boxes. It is not made Qt's application display name: Qt would append
+    // that to every window title, so the form's caption would no longer be the caption it set.
+    void setTitle(const QString& title) { m_title = title; }
 
     // Creates a form of class T into `form`. The variable holds the form before T's constructor
     // body runs, since handlers that the constructor calls may read it. The first form created

@@ -1,23 +1,11 @@
 #pragma once
 
-#include "core/TimeSettings.h"
+#include "FakeTimeSource.h"
 #include "toolkit/ModalBox.h"
 
 #include <QMessageBox>
 #include <QString>
 #include <vector>
-
-// The regional time settings the test application reads; a test changes the items and counts the
-// reads.
-class FakeTimeSource : public RegionalTimeSource {
-public:
-    RegionalTimeItems read() override {
-        ++reads;
-        return items;
-    }
-    RegionalTimeItems items;
-    int reads = 0;
-};
 
 // The one application object of the test run is a TApplication reading this source.
 FakeTimeSource& testTimeSource();

@@ -1,13 +1,10 @@
+#include "PinnedEnvironment.h"
 #include "ToolkitTestApp.h"
 #include "toolkit/TApplication.h"
 
 #include <QAbstractButton>
-#include <QByteArray>
 #include <QPushButton>
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -49,28 +46,11 @@ AnswerBoxes::~AnswerBoxes() {
 }
 
 int main(int argc, char** argv) {
-    // gtest_discover_tests runs this binary at build time, where there may be no display and no
-    // ctest environment: every test runs on the offscreen platform in a pinned locale.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    qputenv("LC_ALL", "C.UTF-8");
-    qputenv("LANG", "C.UTF-8");
-    char runtimeDir[] = "/tmp/halvora-toolkit-tests-XXXXXX";
-    if (::mkdtemp(runtimeDir) == nullptr) {
-        return EXIT_FAILURE;
-    }
-    qputenv("XDG_RUNTIME_DIR", runtimeDir);
-
+    const PinnedEnvironment environment;
     ::testing::InitGoogleTest(&argc, argv);
-    int result = EXIT_FAILURE;
-    {
-        FakeTimeSource source;
-        timeSource = &source;
-        TApplication application(argc, argv, source);
-        application.setTitle(QStringLiteral("Halvora"));
-        result = RUN_ALL_TESTS();
-    }
-    std::filesystem::remove_all(runtimeDir);
-    return result;
+    FakeTimeSource source;
+    timeSource = &source;
+    TApplication application(argc, argv, source);
+    application.setTitle(QStringLiteral("Halvora"));
+    return RUN_ALL_TESTS();
 }

@@ -1,0 +1,96 @@
+#include "FakeTimeSource.h"
+#include "PinnedEnvironment.h"
+#include "system/TerminationSignals.h"
+#include "toolkit/TApplication.h"
+#include "toolkit/TForm.h"
+
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <optional>
+
+// The whole life of the program, each test with an application object of its own: running, the
+// ways it ends, and the destruction of the main form after the loop.
+namespace {
+
+char programName[] = "toolkit_lifecycle_tests";
+char* arguments[] = {programName, nullptr};
+
+struct Record {
+    int closeQueries = 0;
+    int destroys = 0;
+    bool visibleWhenLoopEnded = false;
+    std::optional<bool> visibleAtDestroy;
+};
+
+class Form : public TForm {
+public:
+    explicit Form(Record& record) {
+        resize(300, 200);
+        OnCloseQuery = [&record](bool&) {
+            ++record.closeQueries;
+        };
+        OnDestroy = [this, &record] {
+            ++record.destroys;
+            record.visibleAtDestroy = isVisible();
+        };
+    }
+};
+
+// Runs one program whose loop gets `end` queued; returns what Run returned, or nothing when the
+// loop had to be stopped after five seconds.
+std::optional<int> runProgram(Record& record, const std::function<void(Form&)>& end) {
+    FakeTimeSource source;
+    int argc = 1;
+    std::optional<int> result;
+    {
+        TApplication application(argc, arguments, source);
+        application.setTitle(QStringLiteral("Halvora"));
+        Form* form = nullptr;
+        application.CreateForm(form, record);
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
+                         &TApplication::EndSession);
+        QObject::connect(&application, &QCoreApplication::aboutToQuit, form,
+                         [&record, form] { record.visibleWhenLoopEnded = form->isVisible(); });
+        QTimer::singleShot(0, form, [&end, form] { end(*form); });
+        bool stopped = false;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &application, [&stopped] {
+            stopped = true;
+            QCoreApplication::exit(99);
+        });
+        limit.start(5000);
+        const int code = application.Run();
+        if (!stopped) {
+            result = code;
+        }
+        EXPECT_EQ(record.destroys, 0) << "the form lives until the application object goes";
+    }
+    return result;
+}
+
+TEST(LifecycleTest, ExitRunsTheCloseQueryEndsTheLoopAndThenDestroysTheHiddenForm) {
+    Record record;
+    EXPECT_EQ(runProgram(record, [](Form& form) { form.Close(); }), 0);
+    EXPECT_EQ(record.closeQueries, 1);
+    EXPECT_TRUE(record.visibleWhenLoopEnded);
+    EXPECT_EQ(record.destroys, 1);
+    EXPECT_EQ(record.visibleAtDestroy, false);
+}
+
+TEST(LifecycleTest, TerminationSignalRunsTheCloseQueryAndTheProgramEndsWithCodeZero) {
+    Record record;
+    EXPECT_EQ(runProgram(record, [](Form&) { std::raise(SIGTERM); }), 0);
+    EXPECT_EQ(record.closeQueries, 1);
+    EXPECT_EQ(record.destroys, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const PinnedEnvironment environment;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
