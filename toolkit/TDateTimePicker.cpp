@@ -26,8 +26,8 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
-    // Tab leaves the picker for the next control, as on the original toolkit; QDateTimeEdit
-    // would walk its own fields first. The cursor keys still move through the text.
+    // Tab leaves the picker for the next control; QDateTimeEdit would walk its own fields first.
+    // The cursor keys still move through the text.
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 

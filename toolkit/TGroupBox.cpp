@@ -1,5 +1,6 @@
 #include "toolkit/TGroupBox.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QFontMetrics>
 
@@ -27,25 +28,25 @@ bool isInputEvent(QEvent::Type type) {
 } // namespace
 
 TGroupBox::TGroupBox(QWidget* parent)
-    : QGroupBox(parent) {}
+    : QGroupBox(parent) {
+    watch(this);
+}
 
 void TGroupBox::setEnabled(bool enabled) {
-    if (enabled == m_enabled) {
-        return;
-    }
     m_enabled = enabled;
-    if (enabled) {
-        return;
+    if (!enabled) {
+        if (QWidget* focused = focusWidget(); focused != nullptr && focused->hasFocus()) {
+            focused->clearFocus();
+        }
     }
-    // Installing again moves the filter but never doubles it, so each disabling covers the children
-    // added since the last one.
-    installEventFilter(this);
-    const auto descendants = findChildren<QWidget*>();
-    for (QWidget* descendant : descendants) {
+}
+
+void TGroupBox::watch(QObject* object) {
+    // Installing again moves the filter but never doubles it.
+    object->installEventFilter(this);
+    const auto descendants = object->findChildren<QObject*>();
+    for (QObject* descendant : descendants) {
         descendant->installEventFilter(this);
-    }
-    if (QWidget* focused = focusWidget(); focused != nullptr && focused->hasFocus()) {
-        focused->clearFocus();
     }
 }
 
@@ -68,7 +69,13 @@ bool TGroupBox::blocksInput(const QWidget* widget) {
 }
 
 bool TGroupBox::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_enabled && isInputEvent(event->type())) {
+    // Every control put inside, at any depth and at any time, is watched from the moment it
+    // arrives: Qt announces each new child to its parent, which is watched already.
+    if (event->type() == QEvent::ChildAdded) {
+        watch(static_cast<QChildEvent*>(event)->child());
+    }
+    if (!m_enabled && isInputEvent(event->type()) && watched->isWidgetType() &&
+        (watched == this || isAncestorOf(static_cast<QWidget*>(watched)))) {
         return true;
     }
     return QGroupBox::eventFilter(watched, event);

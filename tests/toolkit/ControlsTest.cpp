@@ -217,6 +217,25 @@ TEST_F(DisabledGroupBoxTest, BlocksClicksAndKeysToEnabledChildrenWithoutDisablin
     EXPECT_EQ(flatClicks, 1);
 }
 
+TEST_F(DisabledGroupBoxTest, ControlsPutIntoADisabledBoxAreBlockedToo) {
+    box.setEnabled(false);
+    TGroupBox inner(&box);
+    inner.setGeometry(100, 40, 120, 40);
+    TButton late(&inner);
+    late.setGeometry(10, 10, 60, 20);
+    int lateClicks = 0;
+    late.OnClick = [&] {
+        ++lateClicks;
+    };
+    ASSERT_TRUE(showWindow(form));
+
+    clickAt(late);
+    EXPECT_EQ(lateClicks, 0);
+    box.setEnabled(true);
+    clickAt(late);
+    EXPECT_EQ(lateClicks, 1);
+}
+
 TEST_F(DisabledGroupBoxTest, MovesOverControlsWithoutInputReachTheForm) {
     ASSERT_TRUE(showWindow(form));
     box.setEnabled(false);
