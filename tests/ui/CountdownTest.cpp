@@ -1,0 +1,84 @@
+#include "TimerFormTest.h"
+#include "core/Colors.h"
+#include "toolkit/TApplication.h"
+#include "toolkit/TButton.h"
+#include "toolkit/TLabel.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST_F(TimerFormTest, AFiveSecondCountdownRunsOnTheRealTimerAndEndsInOnePowerAction) {
+    stepCountdownSeconds(3);
+    ASSERT_EQ(shownBy("TimePickerRC")->text(), "00:00:05");
+    click("ButtonStart");
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    auto* timeLeft = control<TLabel>("TLText");
+    EXPECT_EQ(form->windowTitle(), "Timer Started ...");
+    EXPECT_EQ(timeLeft->text(), "00:00:05");
+    EXPECT_EQ(timeLeft->FontColor(), clBlue);
+    EXPECT_FALSE(control("ButtonStart")->isEnabled());
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !power.calls.empty(); }, 8000));
+    // Ticks at one, two, three and four seconds leave 4, 3, 2 and 1 second; the last one expires.
+    EXPECT_GE(sinceStart.elapsed(), 3900);
+    EXPECT_LT(sinceStart.elapsed(), 5500);
+    EXPECT_EQ(power.calls, std::vector<int>{0});
+    ASSERT_NE(closer, nullptr);
+    EXPECT_EQ(closer->calls, std::vector<std::string>{"mixmp3"});
+    EXPECT_EQ(form->windowTitle(), "PowerOff");
+    EXPECT_EQ(timeLeft->FontColor(), clRed);
+    EXPECT_TRUE(control("ButtonStart")->isEnabled());
+    EXPECT_FALSE(control("ButtonCancel")->isEnabled());
+
+    QTest::qWait(1500);
+    EXPECT_EQ(power.calls.size(), 1u) << "the timer stopped at the expiry";
+}
+
+TEST_F(TimerFormTest, ResettingTheDurationLeavesStartOnlyABeep) {
+    click("SpeedButton1");
+    EXPECT_EQ(shownBy("TimePickerRC")->text(), "00:00:00");
+    click("ButtonStart");
+    EXPECT_EQ(beep.count, 1);
+    EXPECT_EQ(form->windowTitle(), "Halvora");
+    EXPECT_TRUE(control("ButtonStart")->isEnabled());
+    EXPECT_TRUE(control<TLabel>("TLText")->text().isEmpty());
+}
+
+TEST_F(TimerFormTest, ExitWhileCountingEndsTheProgramAndNoPowerActionFollows) {
+    // As the program has it: the window is the application's main form and runs in its loop.
+    form.reset();
+    TTimerForm* created = nullptr;
+    TApplication::instance()->CreateForm(created, ports());
+    form.reset(created);
+
+    bool watchdogFired = false;
+    QTimer::singleShot(10000, form.get(), [&watchdogFired] {
+        watchdogFired = true;
+        QCoreApplication::exit(1);
+    });
+    QTimer::singleShot(0, form.get(), [this] {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        stepCountdownSeconds(3);
+        click("ButtonStart");
+        auto* timeLeft = control<TLabel>("TLText");
+        EXPECT_TRUE(QTest::qWaitFor([timeLeft] { return timeLeft->text() == "00:00:04"; }));
+        click("ButtonClose");
+    });
+    TApplication::instance()->Run();
+
+    EXPECT_FALSE(watchdogFired) << "Exit did not end the event loop";
+    EXPECT_EQ(form->windowTitle(), "Timer Started ...");
+    // The program's exit handling destroys the window, and the countdown with it.
+    form.reset();
+    QTest::qWait(4500);
+    EXPECT_TRUE(power.calls.empty());
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "TimerFormTest.h"
+
+#include "toolkit/ModalBox.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+
+RegionalTimeItems TwentyFourHourClock::read() {
+    RegionalTimeItems items;
+    items.timeSeparator = ":";
+    items.twentyFourHour = true;
+    items.leadingZero = true;
+    return items;
+}
+
+TDateTime testStart() {
+    return dateValue(2026, 5, 17) + timeValue(10, 20, 30, 0);
+}
+
+void TimerFormTest::SetUp() {
+    TwentyFourHourClock source;
+    settings = TimeSettings::from(source.read());
+    form = std::make_unique<TTimerForm>(ports());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+}
+
+void TimerFormTest::TearDown() {
+    ModalBox::setAnswer({});
+    form.reset();
+}
+
+TimerFormPorts TimerFormTest::ports() {
+    return TimerFormPorts{clock,
+                          elapsed,
+                          beep,
+                          power,
+                          [this](CountdownView&) {
+                              auto made = std::make_unique<FakeAppCloser>();
+                              closer = made.get();
+                              return made;
+                          },
+                          settings,
+                          "Halvora"};
+}
+
+QDateTimeEdit* TimerFormTest::shownBy(const char* picker) const {
+    auto* edit = qobject_cast<QDateTimeEdit*>(control(picker)->focusProxy());
+    EXPECT_NE(edit, nullptr) << picker;
+    return edit;
+}
+
+void TimerFormTest::click(const char* name) const {
+    click(control(name));
+}
+
+void TimerFormTest::click(const QWidget* target) const {
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                      target->mapTo(form.get(), target->rect().center()));
+}
+
+void TimerFormTest::moveOver(const char* name) const {
+    const QWidget* target = control(name);
+    moveTo(target->mapTo(form.get(), target->rect().center()));
+}
+
+void TimerFormTest::moveTo(QPoint windowPoint) const {
+    QTest::mouseMove(form->windowHandle(), windowPoint);
+}
+
+void TimerFormTest::stepCountdownSeconds(int steps) const {
+    click("TimePickerRC");
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_EQ(field, shownBy("TimePickerRC"));
+    QTest::keyClick(field, Qt::Key_End);
+    for (int step = 0; step < steps; ++step) {
+        QTest::keyClick(field, Qt::Key_Up);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/DateTime.h"
+#include "core/TimeSettings.h"
+#include "support/FakeClock.h"
+#include "support/FakeCountdownPorts.h"
+#include "system/SystemClock.h"
+#include "ui/TTimerForm.h"
+
+#include <QDateTimeEdit>
+#include <QPoint>
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Regional settings with a 24-hour clock and leading zeros, as the tests read the time texts.
+class TwentyFourHourClock : public RegionalTimeSource {
+public:
+    RegionalTimeItems read() override;
+};
+
+// The wall-clock moment at which every test starts: 17 May 2026, 10:20:30.
+TDateTime testStart();
+
+// The window as a first run shows it (no saved settings), wired to fakes: a wall clock the test
+// sets, the default beep, the closer and the power action counted. The timers run on the machine's
+// boot-time clock, as in the program.
+class TimerFormTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TimerFormPorts ports();
+
+    template <typename T = QWidget> T* control(const char* name) const {
+        auto* found = form->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // The text field of a picker, where the user sees its value.
+    QDateTimeEdit* shownBy(const char* picker) const;
+
+    // Mouse input as the window system delivers it: to the window at a point, so that Qt finds
+    // the receiver under the pointer.
+    void click(const char* name) const;
+    void click(const QWidget* target) const;
+    void moveOver(const char* name) const;
+    void moveTo(QPoint windowPoint) const;
+    // The user clicks into TimePickerRC, goes to its seconds and steps them up with the Up key.
+    void stepCountdownSeconds(int steps) const;
+
+    FakeClock clock{testStart()};
+    BootTimeClock elapsed;
+    FakeBeep beep;
+    FakePowerAction power;
+    FakeAppCloser* closer = nullptr; // made and owned by the window
+    TimeSettings settings;
+    std::unique_ptr<TTimerForm> form;
+};

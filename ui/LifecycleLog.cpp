@@ -1,0 +1,3 @@
+#include "ui/LifecycleLog.h"
+
+Q_LOGGING_CATEGORY(lcLifecycle, "halvora.lifecycle", QtInfoMsg)
