@@ -25,6 +25,7 @@ int main(int argc, char* argv[]) {
     auto* power = new PowerActions(&application);
     try {
         application.setTitle(QStringLiteral("Halvora"));
+        application.setApplicationVersion(QStringLiteral(HALVORA_VERSION));
         application.setWindowIcon(QIcon(QStringLiteral(":/org.halvora.Halvora.png")));
         TerminationSignals termination;
         QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
