@@ -3,6 +3,7 @@
 #include "toolkit/ModalBox.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QWindow>
 
@@ -19,6 +20,12 @@ TDateTime testStart() {
 }
 
 void TimerFormTest::SetUp() {
+    // A box that a test does not expect (an error display, say) fails the test instead of waiting
+    // for a user.
+    ModalBox::setAnswer([](QMessageBox& box) {
+        ADD_FAILURE() << "unexpected box: " << box.text().toStdString();
+        box.reject();
+    });
     TwentyFourHourClock source;
     settings = TimeSettings::from(source.read());
     form = std::make_unique<TTimerForm>(ports());
