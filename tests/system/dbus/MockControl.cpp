@@ -24,8 +24,17 @@ QString describeArgument(const QVariant& argument) {
     return argument.toString();
 }
 
+// Never starts a peer that the bus could start on demand: the tests look, they do not wake.
 QDBusMessage mockCall(const QString& method, const MockObject& object) {
-    return QDBusMessage::createMethodCall(object.service, object.path, mockInterface, method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(object.service, object.path, mockInterface, method);
+    message.setAutoStartService(false);
+    return message;
+}
+
+bool isAbsent(const QDBusMessage& answer) {
+    return answer.errorName() == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
+           answer.errorName() == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
 
 } // namespace
@@ -50,6 +59,9 @@ QString addMockMethod(const QDBusConnection& bus, const MockObject& object,
 QStringList mockCalls(const QDBusConnection& bus, const MockObject& object) {
     const QDBusMessage answer = bus.call(mockCall(QStringLiteral("GetCalls"), object));
     QStringList calls;
+    if (isAbsent(answer)) {
+        return calls;
+    }
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
         calls << QStringLiteral("<GetCalls failed: %1>").arg(answer.errorMessage());
         return calls;
@@ -79,9 +91,10 @@ void clearMockCalls(const QDBusConnection& bus, const MockObject& object) {
 }
 
 bool roundTrip(const QDBusConnection& bus, const QString& service) {
-    const QDBusMessage ping = QDBusMessage::createMethodCall(
-        service, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
-        QStringLiteral("Ping"));
+    QDBusMessage ping = QDBusMessage::createMethodCall(service, QStringLiteral("/"),
+                                                       QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                       QStringLiteral("Ping"));
+    ping.setAutoStartService(false);
     QDBusPendingCallWatcher watcher(bus.asyncCall(ping));
     bool answered = false;
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &watcher,

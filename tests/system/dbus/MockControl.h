@@ -17,7 +17,8 @@ QString addMockMethod(const QDBusConnection& bus, const MockObject& object,
                       const QString& outSignature = {}, const QString& code = {});
 
 // The calls the object has logged since the last clearMockCalls(), oldest first, each as
-// "Method(argument, ...)": booleans as true and false, strings in double quotes.
+// "Method(argument, ...)": booleans as true and false, strings in double quotes. None while its
+// peer is not running. No call made here starts a peer on demand.
 QStringList mockCalls(const QDBusConnection& bus, const MockObject& object);
 void clearMockCalls(const QDBusConnection& bus, const MockObject& object);
 
@@ -26,5 +27,6 @@ QString callMock(const QDBusConnection& bus, const MockObject& object, const QSt
                  const QVariantList& arguments);
 
 // One round trip to the peer over this connection. Answers arrive in order, so when it returns,
-// every answer the peer gave before on this connection has been delivered and handled.
+// every answer the peer gave before on this connection has been delivered and handled. For a
+// peer that is not running, the bus answers.
 bool roundTrip(const QDBusConnection& bus, const QString& service);

@@ -8,7 +8,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -156,7 +160,7 @@ class Requests : public OnDesktop, public testing::TestWithParam<RequestCase> {}
 
 TEST_P(Requests, AskTheRunningSessionManagerElseLogindOnceAndSayNothing) {
     const RequestCase& c = GetParam();
-    prepare(c.desktop);
+    ASSERT_NO_FATAL_FAILURE(prepare(c.desktop));
     const Recorded expected = withThisPid(c.expected);
 
     actions().perform(c.actionIndex);
@@ -214,7 +218,7 @@ class OutOfRange : public OnDesktop, public testing::TestWithParam<OutOfRangeCas
 // the answers on each bus come in order.
 TEST_P(OutOfRange, RequestsNothing) {
     const OutOfRangeCase& c = GetParam();
-    prepare(c.desktop);
+    ASSERT_NO_FATAL_FAILURE(prepare(c.desktop));
 
     actions().perform(c.actionIndex);
     actions().perform(0);
@@ -280,8 +284,8 @@ protected:
 // A refusal is written once, and nothing else is tried in its place.
 TEST_P(Refusals, AreReportedOnStandardErrorAndChangeNothing) {
     const RefusalCase& c = GetParam();
-    prepare(c.desktop);
-    refuse(c);
+    ASSERT_NO_FATAL_FAILURE(prepare(c.desktop));
+    ASSERT_NO_FATAL_FAILURE(refuse(c));
     const Recorded expected = withThisPid(c.expected);
 
     actions().perform(c.actionIndex);
@@ -305,6 +309,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "halvora: reboot request failed: org.xfce.SessionManager.Error.Failed: "
                     "Session manager must be in idle state when requesting a restart",
                     {{"Restart(true)"}, {}, {}}},
+        // A message of several lines still makes one line.
+        RefusalCase{"XfceRefusesLogOffAtLength", Desktop::Xfce, 2, Refuser::SessionManager,
+                    "org.xfce.Session.Manager", "Logout", "bb", "",
+                    "org.xfce.SessionManager.Error.Failed",
+                    "Logging out is inhibited\\nby two applications",
+                    "halvora: log off request failed: org.xfce.SessionManager.Error.Failed: "
+                    "Logging out is inhibited by two applications",
+                    {{"Logout(false, true)"}, {}, {}}},
         RefusalCase{"MateRefusesLogOff", Desktop::MateOrCinnamon, 2, Refuser::SessionManager,
                     "org.gnome.SessionManager", "Logout", "u", "",
                     "org.gnome.SessionManager.NotInRunning",
@@ -387,8 +399,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "server"}),
     [](const testing::TestParamInfo<NoBusCase>& info) { return std::string(info.param.name); });
 
-// A session manager that takes its time to answer: perform() has returned long before, and the
-// late answer is no failure.
+// A session manager that takes its time to answer: perform() returns at once, the event loop
+// goes on turning while the answer is awaited, and the late answer is no failure.
 TEST(SlowSessionManager, IsNotWaitedFor) {
     const QString failure = testPeers().prepare(Desktop::NoSessionManager);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
@@ -398,23 +410,35 @@ TEST(SlowSessionManager, IsNotWaitedFor) {
     MockPeer mock(bus, BusRole::Session, xfce.service,
                   {xfce.service, xfce.path, QStringLiteral("org.xfce.Session.Manager")});
     ASSERT_TRUE(mock.waitUntilServing()) << mock.failure().toStdString();
+    const QTemporaryDir scratch;
+    const QString asked = scratch.filePath(QStringLiteral("asked"));
     ASSERT_TRUE(addMockMethod(bus.connection(), xfce, QStringLiteral("org.xfce.Session.Manager"),
                               QStringLiteral("Shutdown"), QStringLiteral("b"), {},
-                              QStringLiteral("time.sleep(2)"))
+                              QStringLiteral("open('%1', 'w').close(); time.sleep(2)").arg(asked))
                     .isEmpty());
     StderrCapture standardError;
     PowerActions actions(bus.connection(), testPeers().systemBus());
+
+    QElapsedTimer sinceTick;
+    qint64 longestPause = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, &ticker,
+                     [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start();
 
     QElapsedTimer clock;
     clock.start();
     actions.perform(0);
     EXPECT_LT(clock.elapsed(), 1000);
 
-    // The mock answers GetCalls only once it has slept.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !mockCalls(bus.connection(), xfce).isEmpty(); },
-                                answerTimeoutMs));
-    EXPECT_EQ(toCalls(mockCalls(bus.connection(), xfce)), Calls{"Shutdown(true)"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(asked); }, answerTimeoutMs));
+    // Answered once the mock has slept and answered the request.
     EXPECT_TRUE(roundTrip(bus.connection(), xfce.service));
+    EXPECT_LT(longestPause, 1000);
+
+    EXPECT_EQ(toCalls(mockCalls(bus.connection(), xfce)), Calls{"Shutdown(true)"});
     EXPECT_TRUE(roundTrip(testPeers().systemBus(), logindManager.service));
     EXPECT_EQ(toCalls(mockCalls(testPeers().systemBus(), logindManager)), Calls{});
     EXPECT_EQ(reportLines(standardError.text()), Calls{});

@@ -10,11 +10,11 @@ constexpr int startTimeoutMs = 20000;
 
 } // namespace
 
-TestBus::TestBus(const QString& name)
+TestBus::TestBus(const QString& name, const QString& configFile)
     : m_name(name) {
     endWithTheTests(m_daemon);
     m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-    m_daemon.setArguments({QStringLiteral("--config-file=" HALVORA_TEST_BUS_CONFIG),
+    m_daemon.setArguments({QStringLiteral("--config-file=") + configFile,
                            QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     m_daemon.start();
     const QDeadlineTimer deadline(startTimeoutMs);

@@ -4,11 +4,13 @@
 #include <QProcess>
 #include <QString>
 
-// A dbus-daemon of the tests' own (private-bus.conf), stopped with this object.
+// A dbus-daemon of the tests' own, stopped with this object.
 class TestBus {
 public:
-    // Starts the daemon and waits for its address; address() is empty when it did not start.
-    explicit TestBus(const QString& name);
+    // Starts the daemon with the configuration (private-bus.conf unless told) and waits for its
+    // address; address() is empty when it did not start.
+    explicit TestBus(const QString& name,
+                     const QString& configFile = QStringLiteral(HALVORA_TEST_BUS_CONFIG));
     ~TestBus();
     TestBus(const TestBus&) = delete;
     TestBus& operator=(const TestBus&) = delete;

@@ -1,10 +1,16 @@
 #include "tests/system/dbus/TestPeers.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QTest>
+#include <csignal>
+
 namespace {
 
 struct MockedMethod {
     QString name;
     QString inSignature;
+    QString code = {}; // Python run on each call; by default the method only logs it
 };
 
 // One dbusmock process: its name, its main object, and the methods the real peer has there.
@@ -13,7 +19,14 @@ struct MockedService {
     QString path;
     QString interface;
     std::vector<MockedMethod> methods;
+    bool startedOnDemand = false; // by the bus, at the first call (plasma_shutdown.py)
 };
+
+// lxqt-session declares its requests without a reply and never sends one. Its mock answers each
+// with an error instead, which only a caller that waits for an answer gets to see.
+const QString neverAnswered =
+    QStringLiteral("raise dbus.exceptions.DBusException('lxqt-session sends no reply', "
+                   "name='org.freedesktop.DBus.Error.NoReply')");
 
 // The session managers as they present themselves on the session bus, with the requests that
 // would be wrong to make as well as the right ones, so that a wrong one shows in the calls.
@@ -27,9 +40,8 @@ std::vector<MockedService> sessionServices(Desktop desktop) {
                 {QStringLiteral("org.kde.Shutdown"),
                  QStringLiteral("/Shutdown"),
                  QStringLiteral("org.kde.Shutdown"),
-                 {{QStringLiteral("logout"), {}},
-                  {QStringLiteral("logoutAndShutdown"), {}},
-                  {QStringLiteral("logoutAndReboot"), {}}}}};
+                 {},
+                 true}};
     case Desktop::Xfce:
         return {{QStringLiteral("org.xfce.SessionManager"),
                  QStringLiteral("/org/xfce/SessionManager"),
@@ -58,9 +70,9 @@ std::vector<MockedService> sessionServices(Desktop desktop) {
         return {{QStringLiteral("org.lxqt.session"),
                  QStringLiteral("/LXQtSession"),
                  QStringLiteral("org.lxqt.session"),
-                 {{QStringLiteral("powerOff"), {}},
-                  {QStringLiteral("reboot"), {}},
-                  {QStringLiteral("logout"), {}}}}};
+                 {{QStringLiteral("powerOff"), {}, neverAnswered},
+                  {QStringLiteral("reboot"), {}, neverAnswered},
+                  {QStringLiteral("logout"), {}, neverAnswered}}}};
     case Desktop::NoSessionManager:
     case Desktop::NoSessionBus:
         break;
@@ -69,6 +81,20 @@ std::vector<MockedService> sessionServices(Desktop desktop) {
 }
 
 const QString logindSessionPath = QStringLiteral("/org/freedesktop/login1/session/c1");
+
+// Each test finds the service as a session starts out: not running until someone calls it.
+QString stopStartedOnDemand(const QDBusConnection& bus, const QString& service) {
+    const QDBusReply<uint> pid = bus.interface()->servicePid(service);
+    if (!pid.isValid()) {
+        return {};
+    }
+    kill(static_cast<pid_t>(pid.value()), SIGTERM);
+    if (!QTest::qWaitFor([&] { return !bus.interface()->isServiceRegistered(service).value(); },
+                         20000)) {
+        return service + QStringLiteral(" does not end");
+    }
+    return {};
+}
 
 TestPeers* currentPeers = nullptr;
 
@@ -128,10 +154,17 @@ QString TestPeers::prepare(Desktop desktop) {
 
     const QDBusConnection session = sessionBus(desktop);
     for (const MockedService& mocked : sessionServices(desktop)) {
+        if (mocked.startedOnDemand) {
+            const QString failed = stopStartedOnDemand(session, mocked.service);
+            if (!failed.isEmpty()) {
+                return failed;
+            }
+            continue;
+        }
         const MockObject object{mocked.service, mocked.path};
         for (const MockedMethod& method : mocked.methods) {
-            const QString failed =
-                addMockMethod(session, object, mocked.interface, method.name, method.inSignature);
+            const QString failed = addMockMethod(session, object, mocked.interface, method.name,
+                                                 method.inSignature, {}, method.code);
             if (!failed.isEmpty()) {
                 return failed;
             }
@@ -165,12 +198,18 @@ QString TestPeers::startSessionBus(Desktop desktop) {
         return {};
     }
     SessionPeers peers;
-    peers.bus = std::make_unique<TestBus>(QString::fromLatin1(desktopName(desktop)));
+    peers.bus = std::make_unique<TestBus>(QString::fromLatin1(desktopName(desktop)),
+                                          desktop == Desktop::Plasma
+                                              ? QStringLiteral(HALVORA_PLASMA_BUS_CONFIG)
+                                              : QStringLiteral(HALVORA_TEST_BUS_CONFIG));
     if (!peers.bus->failure().isEmpty()) {
         return peers.bus->failure();
     }
     // All of them start at once; then each is waited for.
     for (const MockedService& mocked : sessionServices(desktop)) {
+        if (mocked.startedOnDemand) {
+            continue;
+        }
         peers.mocks.push_back(
             std::make_unique<MockPeer>(*peers.bus, BusRole::Session, mocked.service,
                                        QStringList{mocked.service, mocked.path, mocked.interface}));
