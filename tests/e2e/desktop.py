@@ -202,8 +202,9 @@ class Window:
     def resize(self, width, height):
         self.desktop.run("xdotool", "windowsize", self.id, str(width), str(height))
 
-    def click(self, x, y):
-        self.desktop.run("xdotool", "mousemove", "--window", self.id, str(x), str(y), "click", "1")
+    def click(self, x, y, count=1):
+        self.desktop.run("xdotool", "mousemove", "--window", self.id, str(x), str(y), "click",
+                         "--repeat", str(count), "1")
 
     def focus(self):
         self.desktop.run("xdotool", "windowactivate", "--sync", self.id)

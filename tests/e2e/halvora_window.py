@@ -39,11 +39,23 @@ def centre(control, text_height):
     return (left + right) // 2, (top + bottom) // 2
 
 
+def hours_field(text_height):
+    """A point on the first field (the hours) of TimePickerRC's text."""
+    left, top, _, height = BOUNDS["TimePickerRC"]
+    return scaled(left + 12, text_height), scaled(top + height // 2, text_height)
+
+
 def set_countdown(window, text_height, duration):
-    """Types a countdown duration of the form hh:mm:ss into TimePickerRC, from its first field on;
-    each separator moves on to the next field."""
-    window.click(*centre("TimePickerRC", text_height))
-    window.keys("Home")
+    """Sets TimePickerRC to a duration of the form hh:mm:ss: a double click selects the hours,
+    and the digits fill the fields one after the other."""
+    window.click(*hours_field(text_height), count=2)
+    window.type(duration.replace(":", ""))
+
+
+def type_countdown_with_separators(window, text_height, duration):
+    """Sets TimePickerRC by typing hh:mm:ss into it as written: each separator moves on to the next
+    field."""
+    window.click(*hours_field(text_height))
     window.type(duration)
 
 

@@ -119,22 +119,44 @@ class CountdownTest(DesktopTest):
         return wait_for(lambda: (title := window.title()) != previous and title, 10,
                         f"the caption to change from {previous!r}")
 
-    def test_a_countdown_typed_and_started_ends_in_one_power_off_request(self):
+
+# Ways a user types a countdown into TimePickerRC.
+DURATION_INPUTS = {
+    "digits_after_a_double_click": ui.set_countdown,
+    "with_separators": ui.type_countdown_with_separators,
+}
+
+
+def countdown_test(set_duration):
+    def test(self):
         program, window = self.start()
-        ui.set_countdown(window, self.text_height, "00:00:03")
+        earlier = len(self.desktop.power_requests())
+
+        def requests():
+            return self.desktop.power_requests()[earlier:]
+
+        set_duration(window, self.text_height, "00:00:05")
         ui.press(window, "ButtonStart", self.text_height)
         started = time.monotonic()
         self.assertEqual(self.caption_after(window, "Halvora"), "Timer Started ...")
-        wait_for(self.desktop.power_requests, 15, "a power request")
+        wait_for(requests, 15, "a power request")
         elapsed = time.monotonic() - started
-        self.assertEqual(self.desktop.power_requests(), ["PowerOff False"])
-        # the first tick after which at most one second is left: 2 or 3 s after Start
-        self.assertGreater(elapsed, 1.5, "the request came before the countdown had run")
-        self.assertLess(elapsed, 5, "the request came late")
+        self.assertEqual(requests(), ["PowerOff False"])
+        # the first tick after which at most one second is left: 4 or 5 s after Start; the
+        # duration the window opens with, 2 s, would end sooner
+        self.assertGreater(elapsed, 3.5, "the request came before the countdown had run")
+        self.assertLess(elapsed, 6.5, "the request came late")
         self.assertEqual(self.caption_after(window, "Timer Started ..."), "PowerOff")
         time.sleep(1.5)
-        self.assertEqual(self.desktop.power_requests(), ["PowerOff False"])
+        self.assertEqual(requests(), ["PowerOff False"])
         self.assertIsNone(program.process.poll(), "the program ended without the session ending")
+
+    return test
+
+
+for name, set_duration in DURATION_INPUTS.items():
+    setattr(CountdownTest, f"test_a_countdown_typed_{name}_ends_in_one_power_off_request",
+            countdown_test(set_duration))
 
 
 if __name__ == "__main__":
