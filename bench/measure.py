@@ -85,7 +85,9 @@ class Bench:
         """Sets the countdown by user input and clicks Start; returns the moment of the click."""
         ui.set_countdown(window, self.text_height, duration_text(seconds))
         x, y = ui.centre("ButtonStart", self.text_height)
-        return float(self.desktop.run(self.timed_click, window.id, str(x), str(y)))
+        clicked = float(self.desktop.run(self.timed_click, window.id, str(x), str(y)))
+        wait_for(lambda: window.title() == "Timer Started ...", 5, "the countdown to start")
+        return clicked
 
     def expiry_error_ms(self, window, seconds):
         """Runs one countdown to its end; returns the signed distance of the power request's receipt
@@ -95,6 +97,10 @@ class Bench:
         wait_for(lambda: self.receipt_count() > known, seconds + 10, "the power-off request")
         with open(self.receipts, encoding="ascii") as receipts:
             elapsed = float(receipts.read().split()[known]) - started
+        # the first tick after which at most one second is left
+        if round(elapsed) not in (seconds - 1, seconds):
+            raise RuntimeError(f"a countdown of {seconds} s ended after {elapsed:.3f} s: the "
+                               "duration typed in did not take")
         return 1000 * (elapsed - round(elapsed)), round(elapsed)
 
     def receipt_count(self):
