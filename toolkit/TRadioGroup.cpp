@@ -58,12 +58,14 @@ void TRadioGroup::arrangeButtons() {
     if (m_buttons.empty()) {
         return;
     }
-    // One column below the caption line, the buttons sharing the height evenly.
+    // One column below the caption line, the buttons sharing the height evenly. The margins are
+    // narrow: Qt's indicators do not shrink with the scaled font, and at 96 pixels per inch the
+    // items would otherwise lose their last letters.
     const int top = QFontMetrics(font()).height() + 2;
     const int count = static_cast<int>(m_buttons.size());
     const int rowHeight = qMax(0, height() - top - 4) / count;
     for (int row = 0; row < count; ++row) {
-        m_buttons[static_cast<std::size_t>(row)]->setGeometry(8, top + row * rowHeight,
-                                                              qMax(0, width() - 12), rowHeight);
+        m_buttons[static_cast<std::size_t>(row)]->setGeometry(3, top + row * rowHeight,
+                                                              qMax(0, width() - 4), rowHeight);
     }
 }
