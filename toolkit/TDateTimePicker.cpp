@@ -26,9 +26,23 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
     // Tab leaves the picker for the next control; QDateTimeEdit would walk its own fields first.
-    // The cursor keys still move through the text.
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    // Only the key is taken here: a typed separator moves to the next field through the same
+    // focus function, and must go on doing so.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+                const bool forward =
+                    key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+                QWidget::focusNextPrevChild(forward);
+                return true;
+            }
+        }
+        return QDateTimeEdit::event(event);
+    }
 };
 
 const QDateTime& firstShown() {
