@@ -4,7 +4,16 @@
 #include "toolkit/TGroupBox.h"
 
 #include <QEvent>
+#include <QFontInfo>
+#include <QPainter>
 #include <QPalette>
+
+namespace {
+
+// The largest glyphs that Qt keeps in its own glyph cache.
+constexpr int LargestCachedGlyph = 64;
+
+} // namespace
 
 TLabel::TLabel(QWidget* parent)
     : QLabel(parent) {
@@ -61,4 +70,24 @@ void TLabel::fitToParent() {
     } else {
         setGeometry(parent->rect());
     }
+}
+
+void TLabel::paintEvent(QPaintEvent* event) {
+    if (QFontInfo(font()).pixelSize() <= LargestCachedGlyph) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const QString caption = text();
+    const QRect area = contentsRect();
+    const qreal captionWidth = GlyphImageCache::width(caption, font());
+    qreal left = area.left();
+    if (m_alignment == taRightJustify) {
+        left = area.right() + 1 - captionWidth;
+    } else if (m_alignment == taCenter) {
+        left = area.left() + (area.width() - captionWidth) / 2;
+    }
+    QPainter painter(this);
+    painter.setClipRect(area);
+    m_largeGlyphs.draw(painter, QPointF(left, area.top()), caption, font(),
+                       palette().color(QPalette::WindowText));
 }

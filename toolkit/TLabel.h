@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Colors.h"
+#include "toolkit/GlyphImageCache.h"
 
 #include <QLabel>
 #include <QString>
@@ -30,6 +31,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void fitToParent();
@@ -37,4 +39,5 @@ private:
     TAlign m_align = alNone;
     TAlignment m_alignment = taLeftJustify;
     TColor m_fontColor = clWindowText;
+    GlyphImageCache m_largeGlyphs;
 };

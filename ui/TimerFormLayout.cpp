@@ -257,6 +257,9 @@ void TTimerForm::applyFurtherProperties() {
         big->setAlign(alClient);
         big->setAlignment(taRightJustify);
         setOwnFont(big, BigFace, BigFontHeight);
+        // Opaque, so that the redraw every second stops at the label instead of repainting the
+        // group box and the window behind it.
+        big->setAutoFillBackground(true);
     }
 
     CheckBoxOldApp->setChecked(true);

@@ -8,6 +8,8 @@
 #include "toolkit/TRadioGroup.h"
 #include "toolkit/TSpeedButton.h"
 
+#include <QFont>
+#include <QImage>
 #include <QPalette>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -287,6 +289,57 @@ TEST(LabelTest, ClientAlignedLabelFillsTheBoxAndKeepsTheEndOfAWideCaption) {
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(0, 0, 255));
     label.setFontColor(clWindowText);
     EXPECT_EQ(label.palette().color(QPalette::WindowText), toQColor(clWindowText));
+}
+
+// The columns of the label's picture that hold a pixel of the kind asked for.
+template <typename Predicate> std::pair<int, int> inkColumns(TLabel& label, Predicate isInk) {
+    const QImage picture = label.grab().toImage();
+    int first = picture.width();
+    int last = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (isInk(picture.pixel(x, y))) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+// A caption in a font larger than Qt's glyph cache takes is drawn from the label's own images of
+// its characters; it must look as a label's caption does.
+TEST(LabelTest, LargeCaptionIsDrawnAtTheRightInItsColourAndGreyedWhenDisabled) {
+    TForm form;
+    form.resize(400, 150);
+    TLabel label(&form);
+    label.setAlign(alClient);
+    QFont big(QStringLiteral("Liberation Sans"));
+    big.setPixelSize(100);
+    label.setFont(big);
+    label.setAlignment(taRightJustify);
+    label.setFontColor(clBlue);
+    ASSERT_TRUE(showWindow(form));
+    const auto blue = [](QRgb pixel) {
+        return qBlue(pixel) > 200 && qRed(pixel) < 80 && qGreen(pixel) < 80;
+    };
+
+    label.setCaption(QStringLiteral("1:05"));
+    auto [first, last] = inkColumns(label, blue);
+    EXPECT_GT(last, 380) << "right-aligned";
+    EXPECT_GT(first, 120) << "a short caption leaves the left free";
+
+    label.setCaption(QStringLiteral("88888888"));
+    std::tie(first, last) = inkColumns(label, blue);
+    EXPECT_GT(last, 380) << "the end of a caption too wide is kept";
+    EXPECT_LT(first, 10) << "and its beginning runs off the left edge";
+
+    label.setEnabled(false);
+    EXPECT_EQ(inkColumns(label, blue).second, -1) << "disabled, it is not drawn in its colour";
+    const auto grey = [](QRgb pixel) {
+        return qGray(pixel) < 200 && qAbs(qRed(pixel) - qBlue(pixel)) < 30;
+    };
+    EXPECT_GT(inkColumns(label, grey).second, 380) << "but greyed";
 }
 
 TEST(RadioGroupTest, ItemIndexChoosesOneItemOrNone) {
