@@ -149,7 +149,8 @@ class PrivateDesktop:
                  20, "openbox to manage the screen")
 
     def _start_bus(self, role):
-        process = self._spawn(["dbus-daemon", "--config-file=" + os.path.join(HERE, "private-bus.conf"),
+        config = os.path.join(HERE, "..", "support", "private-bus.conf")
+        process = self._spawn(["dbus-daemon", "--config-file=" + config,
                                "--nofork", "--print-address=1",
                                "--address=unix:path=" + self.path(role + "-bus")],
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
