@@ -158,6 +158,10 @@ TEST_F(MainFormTest, FailingConstructorLeavesTheVariableNullAndTheErrorGoesOn) {
 
 enum class CloseCommand { ExitButton, CloseBox };
 
+void PrintTo(CloseCommand command, std::ostream* os) {
+    *os << (command == CloseCommand::ExitButton ? "ExitButton" : "CloseBox");
+}
+
 class CloseTest : public MainFormTest, public ::testing::WithParamInterface<CloseCommand> {
 protected:
     void close() {

@@ -20,6 +20,10 @@ struct CreditCase {
     bool creditStays;
 };
 
+void PrintTo(const CreditCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 QPoint centreOf(const TTimerForm& form, const char* name) {
     const QWidget* target = form.findChild<QWidget*>(QLatin1String(name));
     return target->mapTo(&form, target->rect().center());

@@ -30,6 +30,10 @@ struct TabCase {
     std::vector<std::string> order;
 };
 
+void PrintTo(const TabCase& c, std::ostream* os) {
+    *os << c.mode;
+}
+
 class TabOrderTest : public TimerFormTest, public testing::WithParamInterface<TabCase> {};
 
 TEST_P(TabOrderTest, TabWalksTheEnabledControlsInTheStoredOrder) {
@@ -62,6 +66,10 @@ struct ReaderCase {
     const char* control;
     const char* name;
 };
+
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+    *os << c.control;
+}
 
 class ScreenReaderTest : public TimerFormTest, public testing::WithParamInterface<ReaderCase> {};
 

@@ -16,6 +16,12 @@ struct ModeClicks {
     std::vector<const char*> buttons;
 };
 
+void PrintTo(const ModeClicks& c, std::ostream* os) {
+    for (const char* button : c.buttons) {
+        *os << button << ' ';
+    }
+}
+
 class ModeButtonTest : public TimerFormTest, public testing::WithParamInterface<ModeClicks> {};
 
 TEST_P(ModeButtonTest, TheLastClickedModeButtonStaysDownAndEnablesOnlyItsBox) {
@@ -62,6 +68,10 @@ struct ResetInMode {
     ResetCase reset;
     bool realTimeMode;
 };
+
+void PrintTo(const ResetInMode& c, std::ostream* os) {
+    *os << c.reset.strip << (c.realTimeMode ? " in real-time mode" : " in countdown mode");
+}
 
 class ResetStripTest : public TimerFormTest, public testing::WithParamInterface<ResetInMode> {};
 

@@ -15,6 +15,10 @@ struct ResizeCase {
     int height;
 };
 
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << c.beyond << " px beyond, " << c.height << " px high";
+}
+
 class ResizeTest : public TimerFormTest, public testing::WithParamInterface<ResizeCase> {};
 
 TEST_P(ResizeTest, TheRightHandBoxesReachTheRightEdgeAndTheHeightSpringsBack) {
