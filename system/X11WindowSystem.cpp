@@ -1,5 +1,7 @@
 #include "system/X11WindowSystem.h"
 
+#include "system/X11WindowList.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,7 +24,7 @@ constexpr milliseconds FocusWait{500};
 constexpr milliseconds FocusPoll{5};
 constexpr milliseconds TimestampWait{1000};
 
-// In units of 32 bits, as XGetWindowProperty counts; more than any title holds.
+// In units of 32 bits, as XGetWindowProperty counts; more than any property read here holds.
 constexpr long WholeProperty = 0x1FFFFFFF;
 
 // _NET_WM_STATE actions and the EWMH source indication of a pager, which acts for the user.
@@ -120,22 +122,6 @@ private:
     unsigned char* m_data = nullptr;
 };
 
-std::vector<Window> childrenTopFirst(Display* display, Window window) {
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::vector<Window> result;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-        return result;
-    // XQueryTree lists the children bottom first.
-    result.assign(children, children + count);
-    std::reverse(result.begin(), result.end());
-    if (children != nullptr)
-        XFree(children);
-    return result;
-}
-
 std::optional<Window> parentOf(Display* display, Window window) {
     Window root = None;
     Window parent = None;
@@ -148,38 +134,12 @@ std::optional<Window> parentOf(Display* display, Window window) {
     return parent;
 }
 
-// The window in the subtree that the window manager marks as a client with WM_STATE.
-std::optional<Window> findClient(Display* display, Window window, Atom wmState) {
-    if (PropertyValue(display, window, wmState, AnyPropertyType).exists())
-        return window;
-    for (Window child : childrenTopFirst(display, window))
-        if (std::optional<Window> client = findClient(display, child, wmState))
-            return client;
-    return std::nullopt;
-}
-
 // A property of one 32-bit item, such as a window or a number.
 std::optional<unsigned long> singleItem(Display* display, Window window, Atom property, Atom type) {
     const PropertyValue value(display, window, property, type);
     if (!value.is(type, 32) || value.items() != 1)
         return std::nullopt;
     return value.item32(0);
-}
-
-std::string legacyName(Display* display, Window window) {
-    XTextProperty text{};
-    if (XGetWMName(display, window, &text) == 0 || text.value == nullptr)
-        return {};
-    std::string name;
-    char** list = nullptr;
-    int count = 0;
-    if (Xutf8TextPropertyToTextList(display, &text, &list, &count) >= Success && list != nullptr) {
-        if (count > 0)
-            name = list[0];
-        XFreeStringList(list);
-    }
-    XFree(text.value);
-    return name;
 }
 
 void sendToRoot(Display* display, Window root, Window window, Atom type, std::array<long, 5> data) {
@@ -294,14 +254,16 @@ X11WindowSystem::Connection* X11WindowSystem::connection() {
 
 WindowId X11WindowSystem::topWindow() {
     m_windows.clear();
+    m_titles.clear();
     Connection* c = connection();
     if (c == nullptr)
         return NoWindow;
-    const ErrorTrap trap(c->display);
     // Under a reparenting window manager the root's children are frames, each holding its
-    // client; a top-level window without a client in it stands for itself.
-    for (Window topLevel : childrenTopFirst(c->display, c->root))
-        m_windows.push_back(findClient(c->display, topLevel, c->atom(WmState)).value_or(topLevel));
+    // client. The titles are read with the list: all at once costs hardly more than one.
+    const std::vector<Window> clients =
+        clientWindowsTopFirst(c->display, c->root, c->atom(WmState));
+    m_windows.assign(clients.begin(), clients.end());
+    m_titles = windowTitles(c->display, clients, c->atom(NetWmName), c->atom(Utf8String));
     return m_windows.empty() ? NoWindow : m_windows.front();
 }
 
@@ -313,14 +275,15 @@ WindowId X11WindowSystem::nextWindow(WindowId window) {
 }
 
 std::string X11WindowSystem::title(WindowId window) {
+    const auto listed = std::find(m_windows.begin(), m_windows.end(), window);
+    if (listed != m_windows.end())
+        return m_titles[static_cast<std::size_t>(listed - m_windows.begin())];
     Connection* c = connection();
     if (c == nullptr)
         return {};
-    const ErrorTrap trap(c->display);
-    const PropertyValue name(c->display, window, c->atom(NetWmName), c->atom(Utf8String));
-    if (name.is(c->atom(Utf8String), 8) && name.items() > 0)
-        return std::string(reinterpret_cast<const char*>(name.bytes()), name.items());
-    return legacyName(c->display, window);
+    return windowTitles(c->display, {static_cast<Window>(window)}, c->atom(NetWmName),
+                        c->atom(Utf8String))
+        .front();
 }
 
 void X11WindowSystem::showNormal(WindowId window) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-// The top-level windows of an X display, through Xlib, with EWMH requests to the window manager
-// when one runs, and Escape through XTest. The display is opened at the first search and kept;
-// where it cannot be opened, no window is found and nothing else happens.
+// The top-level windows of an X display, listed over Xlib's XCB connection, with EWMH requests to
+// the window manager when one runs, and Escape through XTest. The display is opened at the first
+// search and kept; where it cannot be opened, no window is found and nothing else happens.
 class X11WindowSystem : public WindowSystem {
 public:
     // An empty name stands for the DISPLAY of the environment.
@@ -17,7 +17,8 @@ public:
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
 
-    // Takes a fresh list of the windows, in stacking order; nextWindow walks that list.
+    // Takes a fresh list of the windows, in stacking order, with their titles as they are now;
+    // nextWindow walks that list and title answers from it.
     WindowId topWindow() override;
     WindowId nextWindow(WindowId window) override;
     std::string title(WindowId window) override;
@@ -34,4 +35,5 @@ private:
     std::string m_displayName;
     std::unique_ptr<Connection> m_connection;
     std::vector<WindowId> m_windows;
+    std::vector<std::string> m_titles; // of m_windows, in the same order
 };

@@ -1,0 +1,185 @@
+#include "system/X11WindowList.h"
+
+#include <X11/Xlib-xcb.h>
+#include <X11/Xutil.h>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <xcb/xcb.h>
+
+namespace {
+
+// In units of 32 bits; more than any title holds.
+constexpr std::uint32_t WholeProperty = 0x1FFFFFFF;
+// As much of WM_NAME as XGetWMName reads.
+constexpr std::uint32_t LegacyNameLength = 1000000;
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// A reply, or nullptr when the request failed; the error is dropped.
+template <typename T> Reply<T> taken(T* reply, xcb_generic_error_t* error) {
+    std::free(error);
+    return Reply<T>(reply);
+}
+
+Reply<xcb_get_property_reply_t> propertyReply(xcb_connection_t* c,
+                                              xcb_get_property_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, &error);
+    return taken(reply, error);
+}
+
+// The children of a query_tree, highest first; none when the window is gone.
+std::vector<Window> childrenTopFirst(xcb_connection_t* c, xcb_query_tree_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_query_tree_reply_t> reply(
+        taken(xcb_query_tree_reply(c, cookie, &error), error));
+    if (!reply)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(reply.get());
+    // The server lists the children bottom first.
+    return std::vector<Window>(std::make_reverse_iterator(children + reply->children_len),
+                               std::make_reverse_iterator(children));
+}
+
+// What the walk has learned of a window.
+struct Visited {
+    bool hasState;
+    std::vector<Window> children;
+};
+
+// A depth-first walk of one top-level's subtree. Its pending windows lie on a stack, the next to
+// visit at the back; the walk runs on over windows already read, then asks for the next unread
+// ones in its order, twice as many each time it asks: a frame whose client is its first child
+// costs two reads, and a large subtree without a client still takes few rounds.
+class ClientSearch {
+public:
+    explicit ClientSearch(Window topLevel)
+        : m_topLevel(topLevel)
+        , m_pending{topLevel} {}
+
+    bool done() const { return m_pending.empty(); }
+    Window client() const { return m_client.value_or(m_topLevel); }
+
+    // Visits what has been read, then names the windows to read next.
+    void advance(const std::unordered_map<Window, Visited>& visited, std::vector<Window>& wanted) {
+        while (!m_pending.empty()) {
+            const auto found = visited.find(m_pending.back());
+            if (found == visited.end())
+                break;
+            m_pending.pop_back();
+            if (found->second.hasState) {
+                m_client = found->first;
+                m_pending.clear();
+                return;
+            }
+            m_pending.insert(m_pending.end(), found->second.children.rbegin(),
+                             found->second.children.rend());
+        }
+        std::size_t asked = 0;
+        for (auto window = m_pending.rbegin(); window != m_pending.rend() && asked < m_batch;
+             ++window)
+            if (!visited.contains(*window)) {
+                wanted.push_back(*window);
+                ++asked;
+            }
+        m_batch *= 2;
+    }
+
+private:
+    Window m_topLevel;
+    std::vector<Window> m_pending;
+    std::optional<Window> m_client;
+    std::size_t m_batch = 1;
+};
+
+std::string legacyName(Display* display, const xcb_get_property_reply_t& reply) {
+    // Xlib converts only 8-bit text.
+    if (reply.type == XCB_NONE || reply.format != 8)
+        return {};
+    const auto* value = static_cast<const unsigned char*>(xcb_get_property_value(&reply));
+    std::vector<unsigned char> bytes(value, value + xcb_get_property_value_length(&reply));
+    bytes.push_back(0);
+    XTextProperty text{bytes.data(), reply.type, reply.format, reply.value_len};
+    std::string name;
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(display, &text, &list, &count) >= Success && list != nullptr) {
+        if (count > 0)
+            name = list[0];
+        XFreeStringList(list);
+    }
+    return name;
+}
+
+} // namespace
+
+// All top-levels are walked side by side, and each round's requests go out together: a frame's
+// client is usually its first child, found in the second round.
+std::vector<Window> clientWindowsTopFirst(Display* display, Window root, Atom wmState) {
+    xcb_connection_t* c = XGetXCBConnection(display);
+    std::vector<ClientSearch> searches;
+    for (Window topLevel : childrenTopFirst(c, xcb_query_tree(c, static_cast<xcb_window_t>(root))))
+        searches.emplace_back(topLevel);
+    std::unordered_map<Window, Visited> visited;
+    for (;;) {
+        std::vector<Window> wanted;
+        for (ClientSearch& search : searches)
+            if (!search.done())
+                search.advance(visited, wanted);
+        if (wanted.empty())
+            break;
+        std::vector<xcb_get_property_cookie_t> states;
+        std::vector<xcb_query_tree_cookie_t> trees;
+        for (Window window : wanted) {
+            const auto id = static_cast<xcb_window_t>(window);
+            states.push_back(xcb_get_property(c, 0, id, static_cast<xcb_atom_t>(wmState),
+                                              XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+            trees.push_back(xcb_query_tree(c, id));
+        }
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            const Reply<xcb_get_property_reply_t> state = propertyReply(c, states[i]);
+            visited[wanted[i]] = {state && state->type != XCB_NONE, childrenTopFirst(c, trees[i])};
+        }
+    }
+    std::vector<Window> clients;
+    for (const ClientSearch& search : searches)
+        clients.push_back(search.client());
+    return clients;
+}
+
+std::vector<std::string> windowTitles(Display* display, const std::vector<Window>& windows,
+                                      Atom netWmName, Atom utf8String) {
+    xcb_connection_t* c = XGetXCBConnection(display);
+    const auto utf8 = static_cast<xcb_atom_t>(utf8String);
+    std::vector<xcb_get_property_cookie_t> names;
+    for (Window window : windows)
+        names.push_back(xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
+                                         static_cast<xcb_atom_t>(netWmName), utf8, 0,
+                                         WholeProperty));
+    std::vector<std::string> titles(windows.size());
+    std::vector<std::size_t> unnamed;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const Reply<xcb_get_property_reply_t> name = propertyReply(c, names[i]);
+        if (name && name->type == utf8 && name->format == 8 && name->value_len > 0)
+            titles[i].assign(static_cast<const char*>(xcb_get_property_value(name.get())),
+                             static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+        else
+            unnamed.push_back(i);
+    }
+    std::vector<xcb_get_property_cookie_t> legacyNames;
+    for (std::size_t i : unnamed)
+        legacyNames.push_back(xcb_get_property(c, 0, static_cast<xcb_window_t>(windows[i]),
+                                               XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                               LegacyNameLength));
+    for (std::size_t j = 0; j < unnamed.size(); ++j)
+        if (const Reply<xcb_get_property_reply_t> name = propertyReply(c, legacyNames[j]))
+            titles[unnamed[j]] = legacyName(display, *name);
+    return titles;
+}
