@@ -172,6 +172,26 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(desktop) + "_" + std::get<WindowCase>(info.param).name;
     });
 
+// Windows come and go while the program runs. One that has gone gives no title and harms
+// nothing, and the next search finds the windows that are there.
+TEST(VanishedWindow, GivesNoTitleAndTheNextSearchFindsTheOthers) {
+    TestDisplay display(true);
+    TemporaryDirectory logs;
+    const TestWindow kept(display, logs.path() / "kept.log", WindowSpec{"mixmp3 kept"});
+    auto gone =
+        std::make_unique<TestWindow>(display, logs.path() / "gone.log", WindowSpec{"mixmp3 gone"});
+    const WindowId goneId = gone->id();
+    ASSERT_TRUE(waitFor([&] { return display.focus() == goneId; }));
+
+    X11WindowSystem system(display.name());
+    ASSERT_EQ(FindAppWindow(system, "mixmp3"), goneId) << "the higher one, while it is there";
+    gone.reset();
+    ASSERT_TRUE(waitFor([&] { return !display.isViewable(goneId); }));
+
+    EXPECT_EQ(FindAppWindow(system, "mixmp3"), kept.id());
+    EXPECT_EQ(system.title(goneId), "");
+}
+
 // An X authority file holding one random cookie: a server started with it refuses every client
 // that does not present the cookie, as ours does not.
 std::filesystem::path writeCookie(const std::filesystem::path& directory) {
