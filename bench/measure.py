@@ -4,7 +4,8 @@ outside its target is reported, never failed on.
 The figures: the time from start to the window being viewable (median of several starts); the
 program's peak resident memory; its CPU time while idle and while counting down, as a share of one
 core; and the expiry error: how far from the nearest whole second after the click on Start the power
-request reaches the mocked logind, once on an idle machine and once with every core busy."""
+request reaches the mocked logind, on an idle machine and with every core busy (the median of three
+countdowns each)."""
 
 import argparse
 import os
@@ -131,7 +132,7 @@ class BusyCores:
 
 def row(name, measured, target="", met=None):
     verdict = "" if met is None else ("meets target" if met else "OUTSIDE TARGET")
-    print(f"  {name:<44} {measured:>12}  {target:<14} {verdict}")
+    print(f"  {name:<52} {measured:>12}  {target:<14} {verdict}")
 
 
 def main():
@@ -141,6 +142,7 @@ def main():
                         help="10 s windows and a 10 s countdown instead of 60 s and 30 s")
     arguments = parser.parse_args()
     window_seconds, countdown_seconds, starts = (10, 10, 5) if arguments.quick else (60, 30, 10)
+    countdowns = 3  # per condition; the machine is shared, so the median is the figure
     build = os.path.abspath(arguments.build)
 
     with PrivateDesktop() as desktop:
@@ -160,9 +162,11 @@ def main():
             time.sleep(2)
             counting = cpu_percent(program.pid, window_seconds)
             ui.press(window, "ButtonCancel", text_height)
-            expiry_idle = bench.expiry_error_ms(window, countdown_seconds)
-            with BusyCores(countdown_seconds + 20):
-                expiry_busy = bench.expiry_error_ms(window, countdown_seconds)
+            expiry_idle = [bench.expiry_error_ms(window, countdown_seconds)
+                           for _ in range(countdowns)]
+            with BusyCores(countdowns * (countdown_seconds + 10) + 10):
+                expiry_busy = [bench.expiry_error_ms(window, countdown_seconds)
+                               for _ in range(countdowns)]
             peak = peak_resident_mb(program.pid)
 
     median = statistics.median(start_ms)
@@ -177,12 +181,13 @@ def main():
         row(label + ", /proc/PID/stat", f"{ticks:.3f} %",
             f"<= {target} %" if target else "of one core", ticks <= target if target else None)
         row("  the same from schedstat", f"{scheduled:.4f} %")
-    for label, (error, whole) in ((f"expiry error, {countdown_seconds} s, idle machine", expiry_idle),
-                                  (f"expiry error, {countdown_seconds} s, {cores} cores busy",
-                                   expiry_busy)):
-        row(label, f"{error:+.1f} ms", f"within {TARGET_EXPIRY_MS} ms",
-            abs(error) <= TARGET_EXPIRY_MS)
-        row("  request after Start", f"{whole} s")
+    for label, runs in ((f"expiry error, {countdown_seconds} s, idle machine", expiry_idle),
+                        (f"expiry error, {countdown_seconds} s, {cores} cores busy", expiry_busy)):
+        error = statistics.median(error for error, _ in runs)
+        row(f"{label} (median of {len(runs)})", f"{error:+.1f} ms",
+            f"within {TARGET_EXPIRY_MS} ms", abs(error) <= TARGET_EXPIRY_MS)
+        row("  each run", ", ".join(f"{error:+.1f}" for error, _ in runs) + " ms")
+        row("  request after Start", ", ".join(f"{whole}" for _, whole in runs) + " s")
 
 
 if __name__ == "__main__":
