@@ -1,8 +1,10 @@
 #include "toolkit/TForm.h"
 
+#include "toolkit/ShiftStateConversion.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TGroupBox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
@@ -10,6 +12,16 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWheelEvent>
+#include <QWindow>
+#include <cstdlib>
+
+namespace {
+
+// The delta of one notch of an ordinary wheel.
+constexpr int WheelNotch = 120;
+
+} // namespace
 
 TForm::TForm(QWidget* parent)
     : QWidget(parent, Qt::Window) {
@@ -99,6 +111,15 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
             routeMouseMove(widget, static_cast<QMouseEvent*>(event));
         }
     }
+    // Taken where the window system hands it to the form's window, before Qt picks the widget
+    // under the pointer: Qt gives that widget the focus, by its focus policy, before any filter of
+    // the widget's own delivery runs. An open popup, such as a picker's calendar, keeps the wheel.
+    if (event->type() == QEvent::Wheel && watched == windowHandle() &&
+        QApplication::activePopupWidget() == nullptr) {
+        routeWheel(*static_cast<QWheelEvent*>(event));
+        event->accept();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -121,6 +142,59 @@ void TForm::routeMouseMove(QWidget* receiver, QMouseEvent* event) {
     if (target == this && OnMouseMove) {
         OnMouseMove(event->modifiers(), position.x(), position.y());
     }
+}
+
+void TForm::routeWheel(const QWheelEvent& event) {
+    // Qt turns Alt+wheel into a horizontal turn.
+    const QPoint angle = event.angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    // High-resolution wheels and touchpads report a notch in small parts; a turn the other way
+    // starts counting afresh.
+    if ((delta < 0 && m_wheelRemainder > 0) || (delta > 0 && m_wheelRemainder < 0)) {
+        m_wheelRemainder = 0;
+    }
+    m_wheelRemainder += delta;
+    const int notches = m_wheelRemainder / WheelNotch;
+    m_wheelRemainder -= notches * WheelNotch;
+    const TShiftState shift = toShiftState(event.modifiers(), event.buttons());
+    const QPoint pointer = event.globalPosition().toPoint();
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        mouseWheelMessage(shift, notches < 0 ? -WheelNotch : WheelNotch,
+                          TPoint{pointer.x(), pointer.y()});
+    }
+}
+
+void TForm::mouseWheelMessage(TShiftState shift, int wheelDelta, TPoint mousePos) {
+    if (!OnMouseWheel) {
+        return;
+    }
+    // An error leaves the loop too: the message goes no further.
+    const int windows = windowsFromFocusToForm();
+    for (int window = 0; window < windows; ++window) {
+        bool handled = false;
+        OnMouseWheel(shift, wheelDelta, mousePos, handled);
+        if (handled) {
+            return;
+        }
+    }
+}
+
+int TForm::windowsFromFocusToForm() const {
+    const QWidget* control = focusWidget();
+    if (control == nullptr) {
+        return 1;
+    }
+    // A part that takes the focus for its control, such as a picker's text field, is not a window
+    // of its own.
+    while (control != this && control->parentWidget() != nullptr &&
+           control->parentWidget()->focusProxy() == control) {
+        control = control->parentWidget();
+    }
+    int windows = 1;
+    for (; control != nullptr && control != this; control = control->parentWidget()) {
+        ++windows;
+    }
+    return windows;
 }
 
 void TForm::destroying() {

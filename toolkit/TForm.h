@@ -9,6 +9,7 @@
 
 class QCloseEvent;
 class QMouseEvent;
+class QWheelEvent;
 
 // How a stored layout was designed: the window font and the resolution it was laid out at. A font
 // Height of -13 is a character height of 13 pixels.
@@ -59,6 +60,12 @@ public:
     // Moves over the form's own surface, and over any control that does not take mouse input
     // (disabled, or inside a disabled group box), in the form's coordinates.
     TMouseMoveEvent OnMouseMove;
+    // The wheel over the form's window, wherever the pointer is: each message enters once for
+    // every window from the control that has the focus up to the form (a control's internal parts
+    // are not windows of their own), each time with the same shift state, delta and pointer
+    // position on the screen. One message for each 120 units of turning. No widget of the form
+    // sees the wheel itself.
+    TMouseWheelEvent OnMouseWheel;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,7 +79,11 @@ private:
     void destroying();
 
     void routeMouseMove(QWidget* receiver, QMouseEvent* event);
+    void routeWheel(const QWheelEvent& event);
+    void mouseWheelMessage(TShiftState shift, int wheelDelta, TPoint mousePos);
+    int windowsFromFocusToForm() const;
 
     LayoutScale m_scale{1, 1};
+    int m_wheelRemainder = 0; // the turning not yet sent, less than one notch
     bool m_destroyed = false;
 };

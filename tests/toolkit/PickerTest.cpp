@@ -219,22 +219,13 @@ INSTANTIATE_TEST_SUITE_P(Days, PickerRangeTest,
                              return info.param.toString(QStringLiteral("yyyy_MM_dd")).toStdString();
                          });
 
-TEST_F(PickerTest, WheelPassesOnToTheParentAndLeavesValueAndFocus) {
+TEST_F(PickerTest, WheelOverThePickerLeavesValueAndFocusAndReachesTheForm) {
     build(dtkTime, false, StoredDuration);
     other->setFocus();
-    int wheelsAtForm = 0;
-    struct WheelCounter : QObject {
-        int* count;
-        explicit WheelCounter(int* c)
-            : count(c) {}
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Wheel) {
-                ++*count;
-            }
-            return false;
-        }
-    } counter(&wheelsAtForm);
-    form.installEventFilter(&counter);
+    int entriesAtForm = 0;
+    form.OnMouseWheel = [&entriesAtForm](TShiftState, int, TPoint, bool&) {
+        ++entriesAtForm;
+    };
 
     const QPoint at = inWindow(edit(), edit().rect().center());
     QWheelEvent wheel(at, form.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
@@ -245,7 +236,7 @@ TEST_F(PickerTest, WheelPassesOnToTheParentAndLeavesValueAndFocus) {
     EXPECT_EQ(picker->Time(), StoredDuration);
     EXPECT_EQ(edit().time(), QTime(0, 0, 2));
     EXPECT_TRUE(other->hasFocus());
-    EXPECT_EQ(wheelsAtForm, 1);
+    EXPECT_EQ(entriesAtForm, 2) << "the focused edit box and the form";
     EXPECT_TRUE(seen.empty());
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "core/TShiftState.h"
+
+#include <Qt>
+
+// The keys and mouse buttons that Qt reports held, as the toolkit's shift state.
+TShiftState toShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
