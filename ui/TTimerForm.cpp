@@ -12,6 +12,8 @@
 #include "toolkit/TTimer.h"
 #include "ui/LifecycleLog.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -85,6 +87,10 @@ void TTimerForm::DatePickerChange() {
 
 void TTimerForm::CheckBoxOldAppClick() {
     m_controller->CheckBoxOldAppClick();
+}
+
+void TTimerForm::FormMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled) {
+    m_wheel.FormMouseWheel(Shift, WheelDelta, MousePos, Handled);
 }
 
 void TTimerForm::SpeedButton1Click() {
@@ -237,4 +243,21 @@ void TTimerForm::setEnabled(TimerName name, bool enabled) {
 
 int TTimerForm::interval(TimerName name) const {
     return timer(name)->Interval();
+}
+
+TPoint TTimerForm::clientOrigin() const {
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    return TPoint{origin.x(), origin.y()};
+}
+
+TControlBounds TTimerForm::bounds(ControlName name) const {
+    const QRect place = control(name)->geometry();
+    return TControlBounds{place.x(), place.y(), place.width(), place.height()};
+}
+
+int TTimerForm::tag(PickerName name) const {
+    const TDateTimePicker* picker = name == PickerName::DatePicker     ? DatePicker
+                                    : name == PickerName::TimePickerRT ? TimePickerRT
+                                                                       : TimePickerRC;
+    return picker->property("Tag").toInt();
 }

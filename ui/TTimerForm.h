@@ -3,11 +3,14 @@
 #include "core/CountdownController.h"
 #include "core/CountdownPorts.h"
 #include "core/CountdownView.h"
+#include "core/WheelStepView.h"
+#include "core/WheelStepper.h"
 #include "toolkit/TForm.h"
 #include "ui/TimerFormPorts.h"
 
 #include <QString>
 #include <Qt>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +26,10 @@ class TRadioGroup;
 class TSpeedButton;
 class TTimer;
 
-// The program's one window: the stored layout with its bindings, the countdown behind its controls,
-// and the handlers that serve only the window (the reset strips, the credit, the about box, Exit
-// and the resize rule).
-class TTimerForm : public TForm, public CountdownView, public TimerPort {
+// The program's one window: the stored layout with its bindings, the countdown and the wheel
+// stepping behind its controls, and the handlers that serve only the window (the reset strips, the
+// credit, the about box, Exit and the resize rule).
+class TTimerForm : public TForm, public CountdownView, public TimerPort, public WheelStepView {
     Q_OBJECT
 
 public:
@@ -71,6 +74,11 @@ public:
     void DatePickerChange();
     void CheckBoxOldAppClick();
 
+    // The wheel stepping's handler, bound to the form's OnMouseWheel and run by the wheel stepper.
+    void FormMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled);
+    std::int32_t FWheelCount() const { return m_wheel.FWheelCount(); }
+    TDateTime FWheelStep() const { return m_wheel.FWheelStep(); }
+
     // The window's own handlers.
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -101,6 +109,11 @@ public:
     void setEnabled(TimerName timer, bool enabled) override;
     int interval(TimerName timer) const override;
 
+    // WheelStepView, over the controls' current places
+    TPoint clientOrigin() const override;
+    TControlBounds bounds(ControlName control) const override;
+    int tag(PickerName picker) const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -119,6 +132,7 @@ private:
     const Clock& m_clock;
     std::unique_ptr<AppCloser> m_closer;
     std::unique_ptr<CountdownController> m_controller;
+    WheelStepper m_wheel{*this, *this};
 };
 
 // The program's main window, created by the entry point.

@@ -15,6 +15,7 @@
 
 #include <QPalette>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -320,6 +321,7 @@ void TTimerForm::bindEvents() {
         };
     // clang-format off
     OnMouseMove                      = mouseMoveHandler(&TTimerForm::FormMouseMove);
+    OnMouseWheel                     = std::bind_front(&TTimerForm::FormMouseWheel, this);
     OnResize                         = handler(&TTimerForm::FormResize);
     SpeedButtonRT->OnClick           = [this] { SpeedButtonRTClick(SpeedButtonRT); };
     SpeedButtonRC->OnClick           = [this] { SpeedButtonRTClick(SpeedButtonRC); };
