@@ -166,6 +166,14 @@ class PrivateDesktop:
         bus = self.system_bus_connection()
         wait_for(lambda: bus.name_has_owner(LOGIND), 20, "the mocked logind on the system bus")
 
+    def start_accessibility(self):
+        """Starts the accessibility bus for the session bus, so that a program started with
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 can be read over AT-SPI (accessible.py)."""
+        self._spawn(["/usr/libexec/at-spi-bus-launcher"], stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL)
+        bus = dbus.bus.BusConnection(self.session_bus)
+        wait_for(lambda: bus.name_has_owner("org.a11y.Bus"), 20, "the accessibility bus")
+
     def system_bus_connection(self):
         return dbus.bus.BusConnection(self.system_bus)
 

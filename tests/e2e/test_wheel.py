@@ -1,0 +1,71 @@
+"""The wheel in the real program on a real X server: notches that the X server delivers while the
+pointer rests over TimePickerRC step it, the keyboard focus staying where it was, and
+TimePickerRC's text is read back over AT-SPI as an assistive tool reads it."""
+
+import os
+import subprocess
+import time
+import unittest
+
+import halvora_window as ui
+from desktop import SYSTEM_PYTHON, PrivateDesktop, Program, wait_for
+
+PROGRAM = os.environ["HALVORA_PROGRAM"]
+HELPERS = os.environ["HALVORA_E2E_HELPERS"]  # where window-font-height is
+ACCESSIBLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible.py")
+WHEEL_TOWARD_THE_USER = "5"  # X's button 5: one notch toward the user
+
+
+class WheelTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = cls.enterClassContext(PrivateDesktop())
+        cls.desktop.start_accessibility()
+        cls.text_height = ui.window_font_text_height(
+            cls.desktop, os.path.join(HELPERS, "window-font-height"))
+
+    def accessible(self, *arguments):
+        """What accessible.py prints, or None while the program is not yet readable."""
+        result = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE, *arguments],
+                                env=self.desktop.environment(), capture_output=True, text=True,
+                                timeout=20)
+        return result.stdout if result.returncode == 0 else None
+
+    def countdown(self):
+        shown = self.accessible("text", "Countdown")
+        return shown.strip() if shown is not None else None
+
+    def focused(self):
+        return (self.accessible("focused") or "").splitlines()
+
+    def test_ctrl_wheel_over_the_countdown_with_the_focus_on_start_steps_an_hour_from_the_second_notch(self):
+        program = self.enterContext(Program(self.desktop, PROGRAM,
+                                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+        window = program.main_window()
+        window.focus()
+        first = wait_for(lambda: self.countdown(), 20, "TimePickerRC to be readable")
+        self.assertEqual(first, "00:00:02", "a first run shows the stored duration")
+        # The focus starts in TimePickerRC; Tab goes on to the action and then to Start.
+        window.keys("Tab", "Tab")
+        wait_for(lambda: "push button: Start" in self.focused(), 10, "the focus on Start")
+
+        x, y = ui.centre("TimePickerRC", self.text_height)
+
+        def notch():
+            self.desktop.run("xdotool", "mousemove", "--window", window.id, str(x), str(y),
+                             "keydown", "ctrl", "click", WHEEL_TOWARD_THE_USER, "keyup", "ctrl")
+
+        notch()
+        time.sleep(0.5)
+        self.assertEqual(self.countdown(), "00:00:02", "the first notch changes nothing")
+        notch()
+        wait_for(lambda: self.countdown() != "00:00:02", 10, "the second notch to step")
+        # The first notch has been handled before the second: a step of the first would show now.
+        self.assertEqual(self.countdown(), "01:00:02")
+        time.sleep(0.5)
+        self.assertEqual(self.countdown(), "01:00:02", "one notch, one message")
+        self.assertIn("push button: Start", self.focused())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
