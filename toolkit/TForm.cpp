@@ -111,9 +111,10 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
             routeMouseMove(widget, static_cast<QMouseEvent*>(event));
         }
     }
-    // Taken where the window system hands it to the form's window, before Qt picks the widget
-    // under the pointer: Qt gives that widget the focus, by its focus policy, before any filter of
-    // the widget's own delivery runs. An open popup, such as a picker's calendar, keeps the wheel.
+    // The wheel is taken where the window system hands it to the form's window, before Qt picks
+    // the widget under the pointer: Qt gives that widget the focus, by its focus policy, before
+    // any filter sees the widget's own delivery. An open popup, such as a picker's calendar,
+    // keeps the wheel.
     if (event->type() == QEvent::Wheel && watched == windowHandle() &&
         QApplication::activePopupWidget() == nullptr) {
         routeWheel(*static_cast<QWheelEvent*>(event));
