@@ -176,6 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     ::mkfifo(QFile::encodeName(path).constData(), 0666);
                                 },
                                 true},
+                    // far larger than any profile, so that reading it would only take memory
+                    PlantedCase{"HugeFile",
+                                [](const QString& path, const QString&) {
+                                    QFile file(path);
+                                    file.open(QIODevice::WriteOnly);
+                                    file.write("[TTimerForm]\nFormVersion=5\n");
+                                    file.resize(qint64(64) << 20);
+                                },
+                                true},
                     PlantedCase{"Directory",
                                 [](const QString& path, const QString&) { QDir().mkdir(path); },
                                 false}),
