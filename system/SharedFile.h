@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A file in a directory that every user may write, where any name may have been planted by
+// another user: a symlink at the path is never followed, and nothing but a regular file is opened.
+
+// The contents of the regular file at `path`; empty when there is none, when it cannot be read or
+// when it holds more than `maxSize` bytes.
+QByteArray readSharedFile(const QString& path, qint64 maxSize);
+
+// Puts `contents` at `path` in one step: a new file, created exclusively in the same directory,
+// written and flushed to disk, is renamed over the path, so that a reader finds the old file or
+// the new one, whole, whatever happens on the way. The new file takes the permissions of the
+// regular file it replaces; without one, every user may read and write it. False when the
+// directory or the regular file at the path may not be written, or when any step fails; the path
+// is then as it was, unless only the last step failed: flushing the directory after the rename.
+bool replaceSharedFile(const QString& path, const QByteArray& contents);

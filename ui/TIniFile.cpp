@@ -1,0 +1,65 @@
+#include "ui/TIniFile.h"
+
+#include "core/Exceptions.h"
+#include "system/SharedFile.h"
+#include "ui/ProfileText.h"
+
+#include <QFileInfo>
+#include <QStringView>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Far beyond any profile that the program writes; a larger file at the path is not one, and reads
+// as empty rather than taking the memory it asks for.
+constexpr qint64 MaxFileSize = 1024 * 1024;
+
+std::optional<int> integer(const QString& text) {
+    bool ok = false;
+    int value = 0;
+    if (text.startsWith(u"0x", Qt::CaseInsensitive)) {
+        // toInt would also take blanks, a sign or a second "0x" after the first
+        const QStringView digits = QStringView(text).sliced(2);
+        if (std::all_of(digits.begin(), digits.end(), [](QChar c) {
+                return QLatin1StringView("0123456789abcdefABCDEF").contains(c);
+            })) {
+            value = digits.toInt(&ok, 16);
+        }
+    } else {
+        value = text.toInt(&ok, 10);
+    }
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+} // namespace
+
+TIniFile::TIniFile(const QString& path)
+    : m_path(path)
+    , m_text(std::make_unique<ProfileText>(readSharedFile(path, MaxFileSize))) {}
+
+TIniFile::~TIniFile() = default;
+
+QString TIniFile::ReadString(const QString& section, const QString& key,
+                             const QString& defaultValue) const {
+    return m_text->value(section, key).value_or(defaultValue);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
+    const std::optional<QString> text = m_text->value(section, key);
+    return text ? integer(*text).value_or(defaultValue) : defaultValue;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    m_text->setValue(section, key, value);
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
+    m_text->setValue(section, key, QString::number(value));
+}
+
+void TIniFile::UpdateFile() {
+    if (!replaceSharedFile(m_path, m_text->toUtf8())) {
+        throw Exception("Unable to write to " + QFileInfo(m_path).fileName().toStdString());
+    }
+}
