@@ -92,7 +92,8 @@ bool replaceSharedFile(const QString& path, const QByteArray& contents) {
         return false;
     }
 
-    mode_t mode = 0666;
+    // Every user reads a new file; only its owner writes it in place, the others replace it.
+    mode_t mode = 0644;
     struct stat existing = {};
     if (::fstatat(directory.get(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(existing.st_mode)) {

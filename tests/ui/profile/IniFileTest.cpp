@@ -66,7 +66,7 @@ TEST(IniFile, SavesWhatItReadsBackAndKeepsEverythingElse) {
     EXPECT_EQ(directory.entries(), QStringList{"Halvora"});
 }
 
-TEST(IniFile, ANewFileIsForEveryUserAndAReplacedOneKeepsItsPermissions) {
+TEST(IniFile, ANewFileIsReadableByEveryUserAndAReplacedOneKeepsItsPermissions) {
     ProfileDirectory directory;
     const mode_t userMask = ::umask(077);
     TIniFile ini(directory.path());
@@ -78,7 +78,7 @@ TEST(IniFile, ANewFileIsForEveryUserAndAReplacedOneKeepsItsPermissions) {
     const mode_t replaced = permissions(directory.path());
     ::umask(userMask);
 
-    EXPECT_EQ(created, 0666U);
+    EXPECT_EQ(created, 0644U);
     EXPECT_EQ(replaced, 0640U);
 }
 
