@@ -75,7 +75,7 @@ class PrivateDesktop:
 
     def start(self):
         self.root = tempfile.mkdtemp(prefix="halvora-desktop-")
-        for name in ("home", "runtime"):
+        for name in ("home", "runtime", "settings"):
             os.mkdir(os.path.join(self.root, name), 0o700)
         self.display = self._start_x_server()
         self._start_window_manager()
@@ -103,6 +103,9 @@ class PrivateDesktop:
             "HOME": self.path("home"),
             "XDG_RUNTIME_DIR": self.path("runtime"),
             "LANG": "C.UTF-8",
+            # the program under test keeps its settings file here, never in the machine's own
+            # settings directory
+            "HALVORA_SETTINGS_DIR": self.path("settings"),
         }
         if self.display:
             environment["DISPLAY"] = self.display
@@ -112,6 +115,10 @@ class PrivateDesktop:
             environment["DBUS_SYSTEM_BUS_ADDRESS"] = self.system_bus
         environment.update(extra)
         return environment
+
+    def settings_directory(self):
+        """A new, empty directory for a program's settings file."""
+        return tempfile.mkdtemp(prefix="settings-", dir=self.root)
 
     def run(self, *command, timeout=20):
         """Runs an X or D-Bus client inside the desktop and returns its standard output."""
@@ -218,11 +225,14 @@ class Window:
 
 
 class Program:
-    """The program under test, started in the desktop with its standard error kept in a file."""
+    """The program under test, started in the desktop with its standard error kept in a file. Its
+    settings file lives in `settings`, a directory of its own unless given."""
 
-    def __init__(self, desktop, executable, **environment):
+    def __init__(self, desktop, executable, settings=None, **environment):
         self.desktop = desktop
+        self.settings = settings or desktop.settings_directory()
         self.stderr_path = desktop.path("program-%d.stderr" % time.monotonic_ns())
+        environment["HALVORA_SETTINGS_DIR"] = self.settings
         with open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen([executable], env=desktop.environment(**environment),
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

@@ -51,7 +51,8 @@ TimerFormPorts TimerFormTest::ports() {
                               return made;
                           },
                           settings,
-                          "Halvora"};
+                          "Halvora",
+                          settingsDirectory.path()};
 }
 
 QDateTimeEdit* TimerFormTest::shownBy(const char* picker) const {

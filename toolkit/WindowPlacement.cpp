@@ -1,0 +1,129 @@
+#include "toolkit/WindowPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+QMargins frameMargins(const QWidget& window) {
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// Edges read from a file may lie anywhere in the integer range: widths in 64 bits.
+qint64 extent(int from, int to) {
+    return static_cast<qint64>(to) - from;
+}
+
+} // namespace
+
+WindowPlacement::WindowPlacement(QWidget& window)
+    : QObject(&window)
+    , m_window(window)
+    , m_normal(frame()) {
+    m_window.installEventFilter(this);
+}
+
+bool WindowPlacement::normalState() const {
+    return !(m_window.windowState() &
+             (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+TRect WindowPlacement::frame() const {
+    const QRect outer = m_window.frameGeometry();
+    return {outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
+}
+
+TWindowPlacement WindowPlacement::get() const {
+    TWindowPlacement placement;
+    const Qt::WindowStates state = m_window.windowState();
+    if (state & Qt::WindowMinimized) {
+        placement.showCmd = SW_SHOWMINIMIZED;
+        if (state & Qt::WindowMaximized) {
+            placement.flags = WPF_RESTORETOMAXIMIZED;
+        }
+    } else if (state & Qt::WindowMaximized) {
+        placement.showCmd = SW_SHOWMAXIMIZED;
+    }
+    if (m_awaitingFrame) {
+        placement.rcNormalPosition = *m_awaitingFrame;
+    } else {
+        placement.rcNormalPosition = normalState() ? frame() : m_normal;
+    }
+    return placement;
+}
+
+void WindowPlacement::set(const TWindowPlacement& placement) {
+    const TRect& bounds = placement.rcNormalPosition;
+    const QRect reach = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    const int width =
+        static_cast<int>(std::clamp<qint64>(extent(bounds.left, bounds.right), 0, reach.width()));
+    const int height =
+        static_cast<int>(std::clamp<qint64>(extent(bounds.top, bounds.bottom), 0, reach.height()));
+    QRect outer(bounds.left, bounds.top, width, height);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const bool onAScreen = std::any_of(screens.begin(), screens.end(), [&outer](QScreen* screen) {
+        return screen->availableGeometry().intersects(outer);
+    });
+    if (!onAScreen) {
+        const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+        outer.moveTo(std::clamp(outer.left(), primary.left(),
+                                std::max(primary.left(), primary.right() + 1 - width)),
+                     std::clamp(outer.top(), primary.top(),
+                                std::max(primary.top(), primary.bottom() + 1 - height)));
+    }
+
+    m_normal = {outer.left(), outer.top(), outer.left() + width, outer.top() + height};
+    const QMargins margins = frameMargins(m_window);
+    m_awaitingFrame.reset();
+    if (margins.isNull()) {
+        m_awaitingFrame = m_normal;
+    }
+    // A window's position is that of its frame; its size is that of its own area.
+    m_window.move(outer.topLeft());
+    m_window.resize(std::max(0, width - margins.left() - margins.right()),
+                    std::max(0, height - margins.top() - margins.bottom()));
+}
+
+bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &m_window) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (!normalState()) {
+            break;
+        }
+        if (m_awaitingFrame) {
+            const QMargins margins = frameMargins(m_window);
+            if (margins.isNull()) {
+                break;
+            }
+            const TRect bounds = *m_awaitingFrame;
+            m_awaitingFrame.reset();
+            m_window.resize(
+                std::max(0, bounds.right - bounds.left - margins.left() - margins.right()),
+                std::max(0, bounds.bottom - bounds.top - margins.top() - margins.bottom()));
+            break;
+        }
+        m_normal = frame();
+        break;
+    case QEvent::Paint:
+        // On the screen without a frame: there is none to make room for.
+        if (m_awaitingFrame && frameMargins(m_window).isNull()) {
+            m_awaitingFrame.reset();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
