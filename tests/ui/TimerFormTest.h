@@ -36,6 +36,11 @@ class TimerFormTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The steps of SetUp; the window is shown and active afterwards.
+    void failOnUnexpectedBoxes();
+    void createAndShow();
+    void createWindow();
+    void showWindow();
 
     TimerFormPorts ports();
 
