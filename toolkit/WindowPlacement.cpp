@@ -63,24 +63,30 @@ TWindowPlacement WindowPlacement::get() const {
 void WindowPlacement::set(const TWindowPlacement& placement) {
     const TRect& bounds = placement.rcNormalPosition;
     const QRect reach = QGuiApplication::primaryScreen()->availableVirtualGeometry();
-    const int width =
-        static_cast<int>(std::clamp<qint64>(extent(bounds.left, bounds.right), 0, reach.width()));
-    const int height =
-        static_cast<int>(std::clamp<qint64>(extent(bounds.top, bounds.bottom), 0, reach.height()));
-    QRect outer(bounds.left, bounds.top, width, height);
+    const qint64 width = std::clamp<qint64>(extent(bounds.left, bounds.right), 0, reach.width());
+    const qint64 height = std::clamp<qint64>(extent(bounds.top, bounds.bottom), 0, reach.height());
+    qint64 left = bounds.left;
+    qint64 top = bounds.top;
     const QList<QScreen*> screens = QGuiApplication::screens();
-    const bool onAScreen = std::any_of(screens.begin(), screens.end(), [&outer](QScreen* screen) {
-        return screen->availableGeometry().intersects(outer);
+    const bool onAScreen = std::any_of(screens.begin(), screens.end(), [&](QScreen* screen) {
+        const QRect area = screen->availableGeometry();
+        return width > 0 && height > 0 && left < area.left() + qint64{area.width()} &&
+               area.left() < left + width && top < area.top() + qint64{area.height()} &&
+               area.top() < top + height;
     });
     if (!onAScreen) {
         const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
-        outer.moveTo(std::clamp(outer.left(), primary.left(),
-                                std::max(primary.left(), primary.right() + 1 - width)),
-                     std::clamp(outer.top(), primary.top(),
-                                std::max(primary.top(), primary.bottom() + 1 - height)));
+        left = std::clamp<qint64>(left, primary.left(),
+                                  std::max<qint64>(primary.left(), primary.right() + 1 - width));
+        top = std::clamp<qint64>(top, primary.top(),
+                                 std::max<qint64>(primary.top(), primary.bottom() + 1 - height));
     }
+    // Within reach of a screen, every edge fits in an int.
+    const QRect outer(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                      static_cast<int>(height));
 
-    m_normal = {outer.left(), outer.top(), outer.left() + width, outer.top() + height};
+    m_normal = {outer.left(), outer.top(), outer.left() + outer.width(),
+                outer.top() + outer.height()};
     const QMargins margins = frameMargins(m_window);
     m_awaitingFrame.reset();
     if (margins.isNull()) {
@@ -88,8 +94,8 @@ void WindowPlacement::set(const TWindowPlacement& placement) {
     }
     // A window's position is that of its frame; its size is that of its own area.
     m_window.move(outer.topLeft());
-    m_window.resize(std::max(0, width - margins.left() - margins.right()),
-                    std::max(0, height - margins.top() - margins.bottom()));
+    m_window.resize(std::max(0, outer.width() - margins.left() - margins.right()),
+                    std::max(0, outer.height() - margins.top() - margins.bottom()));
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {

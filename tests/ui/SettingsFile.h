@@ -24,3 +24,7 @@ bool writeSettingsFile(const QString& path, const std::vector<SettingsSection>& 
 
 // A position key with the suffix of the primary screen's size: "NormPos(800x600)".
 QString forThisScreen(const QString& key);
+
+// Stands for the suffix of the primary screen's size in a key that a table gives before there is a
+// screen: "NormPos" ThisScreen.
+inline const QString ThisScreen = QStringLiteral("(this screen)");

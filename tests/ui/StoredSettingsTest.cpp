@@ -17,7 +17,14 @@ QString StoredSettingsTest::settingsPath() const {
 }
 
 void StoredSettingsTest::writeSection(const SettingsKeys& keys) const {
-    ASSERT_TRUE(writeSettingsFile(settingsPath(), {{QStringLiteral("TTimerForm"), keys}}));
+    SettingsKeys written;
+    for (auto [key, value] : keys) {
+        if (key.endsWith(ThisScreen)) {
+            key = forThisScreen(key.chopped(ThisScreen.size()));
+        }
+        written.emplace_back(key, value);
+    }
+    ASSERT_TRUE(writeSettingsFile(settingsPath(), {{QStringLiteral("TTimerForm"), written}}));
 }
 
 SettingsSection StoredSettingsTest::savedSection() const {

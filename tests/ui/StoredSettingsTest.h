@@ -12,7 +12,7 @@ protected:
     void SetUp() override;
 
     QString settingsPath() const;
-    // Writes one section "TTimerForm" holding `keys`.
+    // Writes one section "TTimerForm" holding `keys`, with ThisScreen in a key replaced.
     void writeSection(const SettingsKeys& keys) const;
     // The one section that the file must hold.
     SettingsSection savedSection() const;
