@@ -3,18 +3,20 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QMetaObject>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
 
+// Asked of the window system each time: the widget's own copy is taken at a move, and a window
+// manager that frames the window without moving it leaves that copy empty.
 QMargins frameMargins(const QWidget& window) {
-    const QRect inner = window.geometry();
-    const QRect outer = window.frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    const QWindow* handle = window.windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
 // Edges read from a file may lie anywhere in the integer range: widths in 64 bits.
@@ -37,7 +39,7 @@ bool WindowPlacement::normalState() const {
 }
 
 TRect WindowPlacement::frame() const {
-    const QRect outer = m_window.frameGeometry();
+    const QRect outer = m_window.geometry().marginsAdded(frameMargins(m_window));
     return {outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
 }
 
@@ -92,10 +94,30 @@ void WindowPlacement::set(const TWindowPlacement& placement) {
     if (margins.isNull()) {
         m_awaitingFrame = m_normal;
     }
-    // A window's position is that of its frame; its size is that of its own area.
-    m_window.move(outer.topLeft());
-    m_window.resize(std::max(0, outer.width() - margins.left() - margins.right()),
-                    std::max(0, outer.height() - margins.top() - margins.bottom()));
+    place(outer, margins);
+}
+
+void WindowPlacement::place(const QRect& outer, const QMargins& margins) {
+    // The window's own area inside the frame: once the frame is known the window manager puts it
+    // exactly there, whichever reference point it was created with.
+    m_window.setGeometry(outer.left() + margins.left(), outer.top() + margins.top(),
+                         std::max(0, outer.width() - margins.left() - margins.right()),
+                         std::max(0, outer.height() - margins.top() - margins.bottom()));
+}
+
+void WindowPlacement::placeInFrame() {
+    m_placingInFrame = false;
+    const QMargins margins = frameMargins(m_window);
+    if (!m_awaitingFrame || !normalState()) {
+        return;
+    }
+    const TRect bounds = *m_awaitingFrame;
+    m_awaitingFrame.reset();
+    if (!margins.isNull()) {
+        place(
+            QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top),
+            margins);
+    }
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
@@ -105,27 +127,16 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
-        if (!normalState()) {
-            break;
+        if (normalState() && !m_awaitingFrame) {
+            m_normal = frame();
         }
-        if (m_awaitingFrame) {
-            const QMargins margins = frameMargins(m_window);
-            if (margins.isNull()) {
-                break;
-            }
-            const TRect bounds = *m_awaitingFrame;
-            m_awaitingFrame.reset();
-            m_window.resize(
-                std::max(0, bounds.right - bounds.left - margins.left() - margins.right()),
-                std::max(0, bounds.bottom - bounds.top - margins.top() - margins.bottom()));
-            break;
-        }
-        m_normal = frame();
         break;
     case QEvent::Paint:
-        // On the screen without a frame: there is none to make room for.
-        if (m_awaitingFrame && frameMargins(m_window).isNull()) {
-            m_awaitingFrame.reset();
+        // On the screen: the window manager has framed the window by now, and told its place.
+        // Once the events of this turn are through, the frame takes the bounds that were set.
+        if (m_awaitingFrame && !m_placingInFrame) {
+            m_placingInFrame = true;
+            QMetaObject::invokeMethod(this, &WindowPlacement::placeInFrame, Qt::QueuedConnection);
         }
         break;
     default:

@@ -5,6 +5,8 @@
 #include <optional>
 
 class QEvent;
+class QMargins;
+class QRect;
 class QWidget;
 
 // How a top-level window shows: hidden, normal, minimised or maximised.
@@ -54,6 +56,8 @@ protected:
 private:
     bool normalState() const;
     TRect frame() const;
+    void place(const QRect& outer, const QMargins& margins);
+    void placeInFrame();
 
     QWidget& m_window;
     // The last bounds of the normal state, which stand while the window is minimised or maximised.
@@ -61,4 +65,5 @@ private:
     // Bounds set before the window manager had framed the window: once the frame is known, the
     // window's own area shrinks by it, so that the frame takes the bounds that were set.
     std::optional<TRect> m_awaitingFrame;
+    bool m_placingInFrame = false;
 };

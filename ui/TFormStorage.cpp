@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QMetaObject>
 #include <QMetaType>
-#include <QRect>
 #include <QRegularExpression>
 #include <QVariant>
 #include <QWidget>
@@ -320,10 +319,10 @@ void TFormStorage::restorePosition(const TIniFile& file) const {
     if (const QString text = read(NormPosKey); !text.isEmpty()) {
         found = true;
         const PositionWords words(text);
-        const QRect current = m_form.frameGeometry();
-        placement.rcNormalPosition = {words.at(0, current.left()), words.at(1, current.top()),
-                                      words.at(2, current.left() + current.width()),
-                                      words.at(3, current.top() + current.height())};
+        // The window's current bounds stand in for a missing or bad word.
+        const TRect current = placement.rcNormalPosition;
+        placement.rcNormalPosition = {words.at(0, current.left), words.at(1, current.top),
+                                      words.at(2, current.right), words.at(3, current.bottom)};
     }
     if (file.ReadInteger(section(), PixelsPerInchKey, screenPixelsPerInch()) !=
         screenPixelsPerInch()) {

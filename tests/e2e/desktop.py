@@ -204,6 +204,22 @@ class Window:
         return (int(re.search(r"Width: (\d+)", info)[1]),
                 int(re.search(r"Height: (\d+)", info)[1]))
 
+    def frame(self):
+        """The window manager's frame around the window, in screen coordinates:
+        (x, y, width, height)."""
+        info = self.desktop.run("xwininfo", "-id", self.id)
+        number = lambda label: int(re.search(label + r":\s+(-?\d+)", info)[1])
+        extents = self.desktop.run("xprop", "-id", self.id, "_NET_FRAME_EXTENTS")
+        found = re.search(r"= (-?\d+), (-?\d+), (-?\d+), (-?\d+)", extents)
+        left, right, top, bottom = (int(found[n]) for n in range(1, 5)) if found else (0,) * 4
+        return (number("Absolute upper-left X") - left, number("Absolute upper-left Y") - top,
+                number("Width") + left + right, number("Height") + top + bottom)
+
+    def states(self):
+        """The window's _NET_WM_STATE atoms, e.g. "_NET_WM_STATE_HIDDEN"."""
+        return re.findall(r"_NET_WM_STATE_\w+",
+                          self.desktop.run("xprop", "-id", self.id, "_NET_WM_STATE"))
+
     def title(self):
         return self.desktop.run("xdotool", "getwindowname", self.id).rstrip("\n")
 
@@ -248,12 +264,13 @@ class Program:
     def pid(self):
         return self.process.pid
 
-    def main_window(self, title="Halvora", timeout=20):
-        """Waits until the program's window with this title is mapped."""
+    def main_window(self, title="Halvora", timeout=20, visible=True):
+        """Waits until the program's window with this title is mapped, or only exists when not
+        `visible`."""
 
         def search():
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid),
-                                    "--name", "^%s$" % re.escape(title)],
+            found = subprocess.run(["xdotool", "search"] + (["--onlyvisible"] if visible else []) +
+                                   ["--pid", str(self.pid), "--name", "^%s$" % re.escape(title)],
                                    env=self.desktop.environment(), capture_output=True, text=True)
             if self.process.poll() is not None:
                 raise RuntimeError("the program ended before its window mapped:\n" + self.stderr())
