@@ -115,8 +115,6 @@ TFormStorage::TFormStorage(TForm& form, QString directory)
     , m_directory(std::move(directory))
     , m_placement(new WindowPlacement(form)) {}
 
-TFormStorage::~TFormStorage() = default;
-
 QString TFormStorage::filePath() const {
     return QDir(m_directory).filePath(m_iniFileName);
 }

@@ -21,19 +21,17 @@ class TFormStorage : public QObject {
     Q_OBJECT
 
 public:
-    // A component of `form`, which owns it. The file is IniFileName in `directory`, where the
-    // program keeps its settings; its one section is named after the class of the window.
+    // A component of `form`, which owns it. The file lives in `directory`, where the program keeps
+    // its settings; its one section is named after the class of the window.
     TFormStorage(TForm& form, QString directory);
-    ~TFormStorage() override;
 
-    QString IniFileName() const { return m_iniFileName; }
+    // The file's name in the directory, used unchanged.
     void setIniFileName(const QString& name) { m_iniFileName = name; }
 
     // Entries "component.property", stored in this order. An entry is split at its first "." and
     // both halves trimmed; names match without regard to letter case. An entry without a ".", with
-    // an empty half, naming no component of the window or no property of a stored kind (Boolean,
-    // integer, floating-point, text) is dropped when the window has loaded.
-    QStringList StoredProps() const { return m_storedProps; }
+    // an empty half, naming no component of the window, or no writable property of a stored kind
+    // (Boolean, integer, floating-point, text) is dropped when the window has loaded.
     void setStoredProps(const QStringList& entries) { m_storedProps = entries; }
 
     // A restore reads a file only when its "FormVersion" is at least this.
