@@ -13,7 +13,7 @@ QByteArray readSharedFile(const QString& path, qint64 maxSize);
 // Puts `contents` at `path` in one step: a new file, created exclusively in the same directory,
 // written and flushed to disk, is renamed over the path, so that a reader finds the old file or
 // the new one, whole, whatever happens on the way. The new file takes the permissions of the
-// regular file it replaces; without one, every user may read and write it. False, the path left
-// as it was, when the directory or the regular file at the path may not be written, or when any
-// step fails.
+// regular file it replaces; without one, every user may read and write it. False when the
+// directory or the regular file at the path may not be written, or when any step fails; the path
+// is then as it was, unless only the last step failed: flushing the directory after the rename.
 bool replaceSharedFile(const QString& path, const QByteArray& contents);

@@ -1,6 +1,7 @@
 #include "ui/ProfileText.h"
 
 #include <QStringView>
+#include <utility>
 
 namespace {
 
@@ -16,50 +17,52 @@ QStringView trimmed(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
-struct Line {
-    enum class Kind { Section, Key, Other };
-    Kind kind = Kind::Other;
-    QString name;
-    QString value;
-};
+bool sameName(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
 
-Line parse(const QByteArray& bytes) {
+} // namespace
+
+ProfileText::Line::Line(QByteArray raw)
+    : bytes(std::move(raw)) {
     const QString text = QString::fromUtf8(bytes);
     const QStringView line = trimmed(text);
     if (line.startsWith(u'[')) {
         const qsizetype close = line.indexOf(u']');
         if (close > 0) {
-            return {Line::Kind::Section, trimmed(line.sliced(1, close - 1)).toString(), {}};
+            kind = Kind::Section;
+            name = trimmed(line.sliced(1, close - 1)).toString();
+            return;
         }
     }
     if (!line.startsWith(u';')) {
         const qsizetype equals = line.indexOf(u'=');
         if (equals >= 0) {
-            return {Line::Kind::Key, trimmed(line.first(equals)).toString(),
-                    trimmed(line.sliced(equals + 1)).toString()};
+            kind = Kind::Key;
+            name = trimmed(line.first(equals)).toString();
+            value = trimmed(line.sliced(equals + 1)).toString();
         }
     }
-    return {};
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+ProfileText::ProfileText(const QByteArray& utf8) {
+    qsizetype start = 0;
+    while (start < utf8.size()) {
+        qsizetype end = utf8.indexOf('\n', start);
+        if (end < 0) {
+            end = utf8.size();
+        }
+        m_lines.emplace_back(utf8.sliced(start, end - start));
+        start = end + 1;
+    }
 }
 
-// Where a key is, or where it would go: reads and writes find the same line, so that a value once
-// written is the value read.
-struct Place {
-    std::optional<std::size_t> key;
-    // the last key line of the first section of the name, or its section line
-    std::optional<std::size_t> lastOfSection;
-};
-
-Place find(const std::vector<QByteArray>& lines, const QString& section, const QString& key) {
+ProfileText::Place ProfileText::find(const QString& section, const QString& key) const {
     Place place;
     bool inSection = false;
     bool inFirstSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line line = parse(lines[i]);
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
         if (line.kind == Line::Kind::Section) {
             inSection = sameName(line.name, section);
             inFirstSection = inSection && !place.lastOfSection;
@@ -79,26 +82,12 @@ Place find(const std::vector<QByteArray>& lines, const QString& section, const Q
     return place;
 }
 
-} // namespace
-
-ProfileText::ProfileText(const QByteArray& utf8) {
-    qsizetype start = 0;
-    while (start < utf8.size()) {
-        qsizetype end = utf8.indexOf('\n', start);
-        if (end < 0) {
-            end = utf8.size();
-        }
-        m_lines.push_back(utf8.sliced(start, end - start));
-        start = end + 1;
-    }
-}
-
 std::optional<QString> ProfileText::value(const QString& section, const QString& key) const {
-    const Place place = find(m_lines, section, key);
+    const Place place = find(section, key);
     if (!place.key) {
         return std::nullopt;
     }
-    QString value = parse(m_lines[*place.key]).value;
+    QString value = m_lines[*place.key].value;
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == u'"' || value.front() == u'\'')) {
         value = value.sliced(1, value.size() - 2);
@@ -114,23 +103,23 @@ std::optional<QString> ProfileText::value(const QString& section, const QString&
 void ProfileText::setValue(const QString& section, const QString& key, const QString& value) {
     QString flat = value;
     flat.replace(u'\r', u' ').replace(u'\n', u' ');
-    const QByteArray line = (key + u'=' + flat).toUtf8();
-    const Place place = find(m_lines, section, key);
+    Line line((key + u'=' + flat).toUtf8());
+    const Place place = find(section, key);
     if (place.key) {
-        m_lines[*place.key] = line;
+        m_lines[*place.key] = std::move(line);
     } else if (place.lastOfSection) {
         m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(*place.lastOfSection + 1),
-                       line);
+                       std::move(line));
     } else {
-        m_lines.push_back((u'[' + section + u']').toUtf8());
-        m_lines.push_back(line);
+        m_lines.emplace_back((u'[' + section + u']').toUtf8());
+        m_lines.push_back(std::move(line));
     }
 }
 
 QByteArray ProfileText::toUtf8() const {
     QByteArray text;
-    for (const QByteArray& line : m_lines) {
-        text += line;
+    for (const Line& line : m_lines) {
+        text += line.bytes;
         text += '\n';
     }
     return text;

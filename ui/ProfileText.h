@@ -6,10 +6,11 @@
 #include <vector>
 
 // The text of a profile (INI) file, line by line, in UTF-8. A line whose text, trimmed of
-// characters up to the blank, begins with "[" and holds a "]" starts a section named by what lies
-// between them; a line with an "=" that does not begin with ";" is a key, named by what lies before
-// its first "=". Every other line, and every line that no write touches, is kept byte for byte,
-// even when it is not valid UTF-8. Section and key names are matched without regard to letter case.
+// characters up to the blank (codes 0 to 32), begins with "[" and holds a "]" starts a section
+// named by what lies between them; a line with an "=" that does not begin with ";" is a key, named
+// by what lies before its first "=". Every other line, and every line that no write touches, is
+// kept byte for byte, even when it is not valid UTF-8. Section and key names are matched without
+// regard to letter case.
 //
 // Names are the program's own: no line break in them, no "]" in a section name, no "=" in a key,
 // and a key does not begin with "[" or ";".
@@ -35,5 +36,27 @@ public:
     QByteArray toUtf8() const;
 
 private:
-    std::vector<QByteArray> m_lines;
+    // A line of the text, parsed when it is read or written.
+    struct Line {
+        enum class Kind { Section, Key, Other };
+
+        explicit Line(QByteArray raw);
+
+        QByteArray bytes; // without its line feed
+        Kind kind = Kind::Other;
+        QString name;  // of the section or the key
+        QString value; // of the key, trimmed
+    };
+
+    // Where a key is, or where it would go; reads and writes find the same line, so that a value
+    // once written is the value read.
+    struct Place {
+        std::optional<std::size_t> key;
+        // the last key line of the first section of the name, or its section line
+        std::optional<std::size_t> lastOfSection;
+    };
+
+    Place find(const QString& section, const QString& key) const;
+
+    std::vector<Line> m_lines;
 };

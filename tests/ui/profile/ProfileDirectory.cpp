@@ -1,0 +1,23 @@
+#include "ProfileDirectory.h"
+
+#include <QDir>
+#include <QFile>
+
+QByteArray ProfileDirectory::contents() const {
+    QFile file(path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ProfileDirectory::write(const QByteArray& contents) const {
+    QFile file(path());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(contents) != contents.size()) {
+        qFatal("cannot write %s", qPrintable(path()));
+    }
+}
+
+QStringList ProfileDirectory::entries() const {
+    return QDir(directory())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
+}

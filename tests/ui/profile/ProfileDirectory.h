@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A directory of the test's own, removed with the object, and in it the path of a profile file
+// named as the program's.
+class ProfileDirectory {
+public:
+    QString directory() const { return m_directory.path(); }
+    QString path() const { return m_directory.filePath(QStringLiteral("Halvora")); }
+
+    // The bytes at the path; empty when there is no file.
+    QByteArray contents() const;
+    void write(const QByteArray& contents) const;
+    // Every name in the directory, hidden ones too, sorted.
+    QStringList entries() const;
+
+private:
+    QTemporaryDir m_directory;
+};
