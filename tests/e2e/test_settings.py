@@ -3,7 +3,7 @@ its windows: the place and size a run leaves come back on the next run, frame an
 growing from run to run, and a window saved minimised starts minimised."""
 
 import os
-import re
+import signal
 import unittest
 
 import halvora_window as ui
@@ -69,13 +69,14 @@ class SettingsTest(unittest.TestCase):
             frame[0], frame[1], frame[0] + frame[2], frame[1] + frame[3]))
         self.assertEqual(self.run_once(settings), frame)
 
-    def test_a_window_saved_minimised_shows_and_minimises_itself(self):
+    def test_a_window_saved_minimised_starts_minimised(self):
         settings = self.desktop.settings_directory()
         write_settings(settings, ShowCmd="2")
         with Program(self.desktop, PROGRAM, settings=settings) as program:
             window = program.main_window(visible=False)
-            wait_for(lambda: "_NET_WM_STATE_HIDDEN" in window.states(), 10, "the window to minimise")
-            program.send_signal(15)
+            wait_for(lambda: "_NET_WM_STATE_HIDDEN" in window.states(), 10,
+                     "the window to minimise")
+            program.send_signal(signal.SIGTERM)
             self.assertEqual(program.wait(20), 0, program.stderr())
         self.assertEqual(read_settings(settings)["ShowCmd"], "2")
 
