@@ -69,7 +69,8 @@ def duration_text(seconds):
 class Bench:
     def __init__(self, desktop, build, text_height):
         self.desktop = desktop
-        self.program = os.path.join(build, "app", "halvora")
+        # the program with its settings in the private desktop, not in the machine's own directory
+        self.program = os.path.join(build, "tests", "e2e", "halvora-private-settings")
         self.time_to_map = os.path.join(build, "bench", "time-to-map")
         self.timed_click = os.path.join(build, "bench", "timed-click")
         self.text_height = text_height

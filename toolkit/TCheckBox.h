@@ -9,6 +9,8 @@
 // set to the value it already has.
 class TCheckBox : public QCheckBox {
     Q_OBJECT
+    // Stored properties by the names that the settings file uses.
+    Q_PROPERTY(bool Checked READ Checked WRITE setChecked)
 
 public:
     explicit TCheckBox(QWidget* parent = nullptr);

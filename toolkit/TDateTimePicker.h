@@ -19,6 +19,10 @@ class QToolButton;
 // nor the focus from it: wheel events pass on to the parent.
 class TDateTimePicker : public QWidget, public PickerDisplay {
     Q_OBJECT
+    // Stored properties by the names that the settings file uses; Date and Time are one value.
+    Q_PROPERTY(double Date READ Date WRITE setDate)
+    Q_PROPERTY(double Time READ Time WRITE setTime)
+    Q_PROPERTY(bool Checked READ Checked WRITE setChecked)
 
 public:
     TDateTimePicker(TDateTimeKind kind, bool showCheckbox, TDateTime initial,

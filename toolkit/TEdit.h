@@ -6,6 +6,8 @@
 // A one-line text box.
 class TEdit : public QLineEdit {
     Q_OBJECT
+    // Stored properties by the names that the settings file uses.
+    Q_PROPERTY(QString Text READ Text WRITE setText)
 
 public:
     explicit TEdit(QWidget* parent = nullptr);

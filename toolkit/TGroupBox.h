@@ -9,12 +9,15 @@
 // either way. Mouse moves over a blocked box reach the form's OnMouseMove.
 class TGroupBox : public QGroupBox {
     Q_OBJECT
+    // Stored properties by the names that the settings file uses.
+    Q_PROPERTY(int Width READ width WRITE setWidth)
 
 public:
     explicit TGroupBox(QWidget* parent = nullptr);
 
     QString Caption() const { return title(); }
     void setCaption(const QString& caption) { setTitle(caption); }
+    void setWidth(int width) { resize(width, height()); }
 
     // Enabled blocks or lets through input to the box and its contents. It deliberately hides
     // QWidget::setEnabled, which would grey every child.

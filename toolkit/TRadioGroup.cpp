@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QRadioButton>
+#include <algorithm>
 
 TRadioGroup::TRadioGroup(QWidget* parent)
     : QGroupBox(parent)
@@ -37,7 +38,8 @@ int TRadioGroup::ItemIndex() const {
 }
 
 void TRadioGroup::setItemIndex(int index) {
-    if (index >= 0 && index < static_cast<int>(m_buttons.size())) {
+    index = std::min(index, static_cast<int>(m_buttons.size()) - 1);
+    if (index >= 0) {
         m_buttons[static_cast<std::size_t>(index)]->setChecked(true);
         return;
     }

@@ -12,6 +12,8 @@ class QRadioButton;
 // when none is.
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
+    // Stored properties by the names that the settings file uses.
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE setItemIndex)
 
 public:
     explicit TRadioGroup(QWidget* parent = nullptr);
@@ -23,6 +25,7 @@ public:
     void setItems(const QStringList& items);
 
     int ItemIndex() const;
+    // An index beyond the items is limited to the last one, and one below -1 to -1.
     void setItemIndex(int index);
 
 protected:

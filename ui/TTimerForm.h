@@ -20,6 +20,7 @@ class TButton;
 class TCheckBox;
 class TDateTimePicker;
 class TEdit;
+class TFormStorage;
 class TGroupBox;
 class TLabel;
 class TRadioGroup;
@@ -63,6 +64,7 @@ public:
     TTimer* NowTimer = nullptr;
     TCheckBox* CheckBoxOldApp = nullptr;
     TEdit* AppEdit = nullptr;
+    TFormStorage* FormStorage1 = nullptr;
 
     // The countdown's handlers, bound to the controls and run by the countdown controller.
     void SpeedButtonRTClick(const TSpeedButton* Sender);

@@ -11,6 +11,7 @@
 #include "toolkit/TRadioGroup.h"
 #include "toolkit/TSpeedButton.h"
 #include "toolkit/TTimer.h"
+#include "ui/TFormStorage.h"
 #include "ui/TTimerForm.h"
 
 #include <QPalette>
@@ -113,6 +114,9 @@ void TTimerForm::loadLayout(const TimerFormPorts& ports) {
     applyFurtherProperties();
     applyTabOrder();
     bindEvents();
+    // The components finish loading: the form storage takes over the window's show, close query
+    // and destruction.
+    FormStorage1->Loaded();
 }
 
 void TTimerForm::createControls(const TimerFormPorts& ports) {
@@ -199,6 +203,24 @@ void TTimerForm::createControls(const TimerFormPorts& ports) {
     NowTimer = new TTimer(ports.elapsed, this);
     NowTimer->setObjectName(QStringLiteral("NowTimer"));
     NowTimer->setInterval(1000);
+
+    FormStorage1 = new TFormStorage(*this, ports.settingsDirectory);
+    FormStorage1->setObjectName(QStringLiteral("FormStorage1"));
+    FormStorage1->setIniFileName(QStringLiteral("Halvora"));
+    FormStorage1->setStoredProps({
+        QStringLiteral("CheckBoxOldApp.Checked"),
+        QStringLiteral("AppEdit.Text"),
+        QStringLiteral("TimePickerRC.Date"),
+        QStringLiteral("TimePickerRC.Time"),
+        QStringLiteral("TimePickerRT.Date"),
+        QStringLiteral("TimePickerRT.Time"),
+        QStringLiteral("DatePicker.Date"),
+        QStringLiteral("DatePicker.Time"),
+        QStringLiteral("DatePicker.Checked"),
+        QStringLiteral("RadioGroupAction.ItemIndex"),
+        QStringLiteral("GroupBoxTL.Width"),
+        QStringLiteral("GroupBoxCurrTime.Width"),
+    });
 
     // Binding the components to their members by name, in the order the class declares them.
     const auto bind = [this]<typename T>(T*& member, const char* name) {

@@ -6,6 +6,7 @@
 #include "core/ElapsedClock.h"
 #include "core/TimeSettings.h"
 
+#include <QString>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,4 +24,5 @@ struct TimerFormPorts {
     AppCloserFactory makeCloser;
     const TimeSettings& timeSettings; // refreshed in place when the desktop's settings change
     std::string applicationTitle;
+    QString settingsDirectory; // where the settings file lives
 };

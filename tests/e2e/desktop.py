@@ -75,7 +75,7 @@ class PrivateDesktop:
 
     def start(self):
         self.root = tempfile.mkdtemp(prefix="halvora-desktop-")
-        for name in ("home", "runtime"):
+        for name in ("home", "runtime", "settings"):
             os.mkdir(os.path.join(self.root, name), 0o700)
         self.display = self._start_x_server()
         self._start_window_manager()
@@ -103,6 +103,9 @@ class PrivateDesktop:
             "HOME": self.path("home"),
             "XDG_RUNTIME_DIR": self.path("runtime"),
             "LANG": "C.UTF-8",
+            # the program under test keeps its settings file here, never in the machine's own
+            # settings directory
+            "HALVORA_SETTINGS_DIR": self.path("settings"),
         }
         if self.display:
             environment["DISPLAY"] = self.display
@@ -112,6 +115,10 @@ class PrivateDesktop:
             environment["DBUS_SYSTEM_BUS_ADDRESS"] = self.system_bus
         environment.update(extra)
         return environment
+
+    def settings_directory(self):
+        """A new, empty directory for a program's settings file."""
+        return tempfile.mkdtemp(prefix="settings-", dir=self.root)
 
     def run(self, *command, timeout=20):
         """Runs an X or D-Bus client inside the desktop and returns its standard output."""
@@ -205,6 +212,22 @@ class Window:
         return (int(re.search(r"Width: (\d+)", info)[1]),
                 int(re.search(r"Height: (\d+)", info)[1]))
 
+    def frame(self):
+        """The window manager's frame around the window, in screen coordinates:
+        (x, y, width, height)."""
+        info = self.desktop.run("xwininfo", "-id", self.id)
+        number = lambda label: int(re.search(label + r":\s+(-?\d+)", info)[1])
+        extents = self.desktop.run("xprop", "-id", self.id, "_NET_FRAME_EXTENTS")
+        found = re.search(r"= (-?\d+), (-?\d+), (-?\d+), (-?\d+)", extents)
+        left, right, top, bottom = (int(found[n]) for n in range(1, 5)) if found else (0,) * 4
+        return (number("Absolute upper-left X") - left, number("Absolute upper-left Y") - top,
+                number("Width") + left + right, number("Height") + top + bottom)
+
+    def states(self):
+        """The window's _NET_WM_STATE atoms, e.g. "_NET_WM_STATE_HIDDEN"."""
+        return re.findall(r"_NET_WM_STATE_\w+",
+                          self.desktop.run("xprop", "-id", self.id, "_NET_WM_STATE"))
+
     def title(self):
         return self.desktop.run("xdotool", "getwindowname", self.id).rstrip("\n")
 
@@ -226,11 +249,14 @@ class Window:
 
 
 class Program:
-    """The program under test, started in the desktop with its standard error kept in a file."""
+    """The program under test, started in the desktop with its standard error kept in a file. Its
+    settings file lives in `settings`, a directory of its own unless given."""
 
-    def __init__(self, desktop, executable, **environment):
+    def __init__(self, desktop, executable, settings=None, **environment):
         self.desktop = desktop
+        self.settings = settings or desktop.settings_directory()
         self.stderr_path = desktop.path("program-%d.stderr" % time.monotonic_ns())
+        environment["HALVORA_SETTINGS_DIR"] = self.settings
         with open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen([executable], env=desktop.environment(**environment),
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -246,12 +272,13 @@ class Program:
     def pid(self):
         return self.process.pid
 
-    def main_window(self, title="Halvora", timeout=20):
-        """Waits until the program's window with this title is mapped."""
+    def main_window(self, title="Halvora", timeout=20, visible=True):
+        """Waits until the program's window with this title is mapped, or only exists when not
+        `visible`."""
 
         def search():
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid),
-                                    "--name", "^%s$" % re.escape(title)],
+            found = subprocess.run(["xdotool", "search"] + (["--onlyvisible"] if visible else []) +
+                                   ["--pid", str(self.pid), "--name", "^%s$" % re.escape(title)],
                                    env=self.desktop.environment(), capture_output=True, text=True)
             if self.process.poll() is not None:
                 raise RuntimeError("the program ended before its window mapped:\n" + self.stderr())

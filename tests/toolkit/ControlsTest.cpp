@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPalette>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -362,5 +363,40 @@ TEST(RadioGroupTest, ItemIndexChoosesOneItemOrNone) {
     }
     EXPECT_EQ(group.Items(), (QStringList{"PowerOff", "ReBoot", "LogOff"}));
 }
+
+// An index the items do not reach: limited to the last item, or to none below -1.
+struct ItemIndexCase {
+    int written;
+    int chosen;
+
+    friend void PrintTo(const ItemIndexCase& c, std::ostream* os) { *os << c.written; }
+};
+
+class RadioGroupLimitTest : public testing::TestWithParam<ItemIndexCase> {};
+
+TEST_P(RadioGroupLimitTest, ItemIndexIsLimitedToTheItems) {
+    TForm form;
+    TRadioGroup group(&form);
+    group.setGeometry(0, 144, 97, 89);
+    group.setItems(
+        {QStringLiteral("PowerOff"), QStringLiteral("ReBoot"), QStringLiteral("LogOff")});
+    group.setItemIndex(1);
+    group.setItemIndex(GetParam().written);
+    EXPECT_EQ(group.ItemIndex(), GetParam().chosen);
+    const auto buttons = group.findChildren<QAbstractButton*>();
+    for (int index = 0; index < buttons.size(); ++index) {
+        EXPECT_EQ(buttons[index]->isChecked(), index == GetParam().chosen) << index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Written, RadioGroupLimitTest,
+                         testing::Values(ItemIndexCase{3, 2}, ItemIndexCase{7, 2},
+                                         ItemIndexCase{2147483647, 2}, ItemIndexCase{-2, -1},
+                                         ItemIndexCase{-5, -1}, ItemIndexCase{-2147483647 - 1, -1}),
+                         [](const ::testing::TestParamInfo<ItemIndexCase>& info) {
+                             return (info.param.written < 0 ? "minus_" : "") +
+                                    std::to_string(
+                                        std::abs(static_cast<long long>(info.param.written)));
+                         });
 
 } // namespace

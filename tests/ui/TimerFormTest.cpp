@@ -20,15 +20,31 @@ TDateTime testStart() {
 }
 
 void TimerFormTest::SetUp() {
+    failOnUnexpectedBoxes();
+    createAndShow();
+}
+
+void TimerFormTest::failOnUnexpectedBoxes() {
     // A box that a test does not expect (an error display, say) fails the test instead of waiting
     // for a user.
     ModalBox::setAnswer([](QMessageBox& box) {
         ADD_FAILURE() << "unexpected box: " << box.text().toStdString();
         box.reject();
     });
+}
+
+void TimerFormTest::createAndShow() {
+    createWindow();
+    showWindow();
+}
+
+void TimerFormTest::createWindow() {
     TwentyFourHourClock source;
     settings = TimeSettings::from(source.read());
     form = std::make_unique<TTimerForm>(ports());
+}
+
+void TimerFormTest::showWindow() {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
@@ -51,7 +67,8 @@ TimerFormPorts TimerFormTest::ports() {
                               return made;
                           },
                           settings,
-                          "Halvora"};
+                          "Halvora",
+                          settingsDirectory.path()};
 }
 
 QDateTimeEdit* TimerFormTest::shownBy(const char* picker) const {

@@ -10,6 +10,7 @@
 #include <QDateTimeEdit>
 #include <QPoint>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -29,12 +30,17 @@ public:
 TDateTime testStart();
 
 // The window as a first run shows it (no saved settings), wired to fakes: a wall clock the test
-// sets, the default beep, the closer and the power action counted. The timers run on the machine's
-// boot-time clock, as in the program.
+// sets, the default beep, the closer and the power action counted, and a settings directory of
+// its own. The timers run on the machine's boot-time clock, as in the program.
 class TimerFormTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The steps of SetUp; the window is shown and active afterwards.
+    void failOnUnexpectedBoxes();
+    void createAndShow();
+    void createWindow();
+    void showWindow();
 
     TimerFormPorts ports();
 
@@ -61,5 +67,6 @@ protected:
     FakePowerAction power;
     FakeAppCloser* closer = nullptr; // made and owned by the window
     TimeSettings settings;
+    QTemporaryDir settingsDirectory;
     std::unique_ptr<TTimerForm> form;
 };

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The whole program: the application object, the title, the main window, the message loop and
+// the guard around them. The settings file lives in `settingsDirectory`. Returns the program's
+// exit code, always 0.
+int runHalvora(int argc, char* argv[], const QString& settingsDirectory);

@@ -1,0 +1,138 @@
+#include "SettingsFile.h"
+#include "core/DateTime.h"
+#include "support/FakeClock.h"
+#include "support/FakeCountdownPorts.h"
+#include "system/SystemClock.h"
+#include "toolkit/ModalBox.h"
+#include "toolkit/PinnedEnvironment.h"
+#include "toolkit/TApplication.h"
+#include "ui/TTimerForm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+// The settings over the program's whole life, each test with an application object of its own:
+// the window is made, run and destroyed as the program does it, so that the saves at the close
+// query and at the destruction both happen.
+namespace {
+
+char programName[] = "ui_storage_lifecycle_tests";
+char* arguments[] = {programName, nullptr};
+
+class Regional : public RegionalTimeSource {
+public:
+    RegionalTimeItems read() override { return {}; }
+};
+
+struct Outcome {
+    std::optional<int> code; // none when the loop had to be stopped
+    QStringList boxes;       // the texts of the message boxes shown, in order
+};
+
+class StorageLifecycleTest : public testing::Test {
+protected:
+    void TearDown() override { ModalBox::setAnswer({}); }
+
+    QString settingsPath() const {
+        return QDir(directory.path()).filePath(QStringLiteral("Halvora"));
+    }
+
+    // Runs the program: the window is created and, unless `run` is false, shown and the loop run
+    // with `end` queued; then the application object goes, destroying the window.
+    Outcome runProgram(const std::function<void(TTimerForm&)>& end, bool run = true) {
+        Outcome outcome;
+        ModalBox::setAnswer([&outcome](QMessageBox& box) {
+            outcome.boxes.append(box.text());
+            box.accept();
+        });
+        int argc = 1;
+        Regional regional;
+        FakeClock clock{dateValue(2026, 5, 17) + timeValue(10, 20, 30, 0)};
+        BootTimeClock elapsed;
+        FakeBeep beep;
+        FakePowerAction power;
+        {
+            TApplication application(argc, arguments, regional);
+            application.setTitle(QStringLiteral("Halvora"));
+            TTimerForm* form = nullptr;
+            application.CreateForm(
+                form,
+                TimerFormPorts{clock, elapsed, beep, power,
+                               [](CountdownView&) { return std::make_unique<FakeAppCloser>(); },
+                               application.timeSettings(), "Halvora", directory.path()});
+            if (run) {
+                QTimer::singleShot(0, form, [&end, form] { end(*form); });
+                bool stopped = false;
+                QTimer limit;
+                limit.setSingleShot(true);
+                QObject::connect(&limit, &QTimer::timeout, &application, [&stopped] {
+                    stopped = true;
+                    QCoreApplication::exit(99);
+                });
+                limit.start(10000);
+                const int code = application.Run();
+                if (!stopped) {
+                    outcome.code = code;
+                }
+            }
+            // the window is destroyed here, with the application object
+        }
+        return outcome;
+    }
+
+    QTemporaryDir directory;
+};
+
+TEST_F(StorageLifecycleTest, AnUnwritableFileIsReportedAtTheCloseQueryAndAtTheDestruction) {
+    const Outcome outcome = runProgram([this](TTimerForm& form) {
+        ASSERT_TRUE(QDir(directory.path()).removeRecursively());
+        form.ButtonCloseClick();
+    });
+    EXPECT_EQ(outcome.code, 0) << "the program ends";
+    EXPECT_EQ(outcome.boxes,
+              (QStringList{"Unable to write to Halvora.", "Unable to write to Halvora."}));
+}
+
+TEST_F(StorageLifecycleTest, TheEndOfTheSessionSavesOnceAtTheCloseQuery) {
+    bool savedAtTheCloseQuery = false;
+    const Outcome outcome = runProgram([this, &savedAtTheCloseQuery](TTimerForm&) {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [this, &savedAtTheCloseQuery] {
+            savedAtTheCloseQuery = QFile::remove(settingsPath());
+        });
+        TApplication::instance()->EndSession();
+    });
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_TRUE(savedAtTheCloseQuery);
+    EXPECT_FALSE(QFile::exists(settingsPath())) << "the destruction saved again";
+    EXPECT_TRUE(outcome.boxes.isEmpty());
+}
+
+TEST_F(StorageLifecycleTest, AnEndWithoutACloseQuerySavesAtTheDestructionWithVisibleOne) {
+    const Outcome outcome = runProgram([](TTimerForm&) { QCoreApplication::exit(0); });
+    EXPECT_EQ(outcome.code, 0);
+    const std::vector<SettingsSection> sections = readSettingsFile(settingsPath());
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections.front().value("Visible"), "1");
+    EXPECT_EQ(sections.front().names().size(), 22);
+}
+
+TEST_F(StorageLifecycleTest, AWindowNeverShownSavesNothing) {
+    const Outcome outcome = runProgram({}, false);
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+    EXPECT_TRUE(outcome.boxes.isEmpty());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const PinnedEnvironment environment;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QSize>
+
+// The primary screen as the program measures it: its size in pixels and its logical resolution in
+// pixels per inch.
+QSize screenSize();
+int screenPixelsPerInch();

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <optional>
+
+class QEvent;
+class QMargins;
+class QRect;
+class QWidget;
+
+// How a top-level window shows: hidden, normal, minimised or maximised.
+enum TShowCommand { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3 };
+
+// A minimised window that was maximised before, and returns maximised.
+constexpr int WPF_RESTORETOMAXIMIZED = 2;
+
+// A rectangle by its edges; right and bottom lie just outside it.
+struct TRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct TWindowPlacement {
+    int flags = 0;
+    int showCmd = SW_SHOWNORMAL;
+    QPoint ptMinPosition{-1, -1};
+    QPoint ptMaxPosition{-1, -1};
+    // The window's frame in the normal state, in screen coordinates.
+    TRect rcNormalPosition;
+};
+
+// The placement of one top-level window: its state, and the bounds of its frame in the normal
+// state, which it keeps while it is minimised or maximised. The window manager places minimised
+// and maximised windows, so the positions for those states are always none, (-1, -1).
+class WindowPlacement : public QObject {
+    Q_OBJECT
+
+public:
+    // Watches `window`, whose child it becomes.
+    explicit WindowPlacement(QWidget& window);
+
+    TWindowPlacement get() const;
+
+    // Gives the window, in the normal state, the normal bounds of `placement`: no larger than the
+    // screens, and moved onto the primary screen when they lie off every screen, so that the
+    // window stays within reach. The window's state and visibility stay as they are; the other
+    // members of `placement` are the window manager's.
+    void set(const TWindowPlacement& placement);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool normalState() const;
+    TRect frame() const;
+    void place(const QRect& outer, const QMargins& margins);
+    void placeInFrame();
+
+    QWidget& m_window;
+    // The last bounds of the normal state, which stand while the window is minimised or maximised.
+    TRect m_normal;
+    // Bounds set before the window manager had framed the window: once the frame is known, the
+    // window's own area shrinks by it, so that the frame takes the bounds that were set.
+    std::optional<TRect> m_awaitingFrame;
+    bool m_placingInFrame = false;
+};
