@@ -180,19 +180,23 @@ void TForm::mouseWheelMessage(TShiftState shift, int wheelDelta, TPoint mousePos
     }
 }
 
-int TForm::windowsFromFocusToForm() const {
-    const QWidget* control = focusWidget();
-    if (control == nullptr) {
-        return 1;
+QWidget* TForm::ActiveControl() const {
+    QWidget* control = focusWidget();
+    if (control == nullptr || control == this) {
+        return nullptr;
     }
     // A part that takes the focus for its control, such as a picker's text field, is not a window
     // of its own.
-    while (control != this && control->parentWidget() != nullptr &&
-           control->parentWidget()->focusProxy() == control) {
+    while (control->parentWidget() != this && control->parentWidget()->focusProxy() == control) {
         control = control->parentWidget();
     }
+    return control;
+}
+
+int TForm::windowsFromFocusToForm() const {
     int windows = 1;
-    for (; control != nullptr && control != this; control = control->parentWidget()) {
+    for (const QWidget* control = ActiveControl(); control != nullptr && control != this;
+         control = control->parentWidget()) {
         ++windows;
     }
     return windows;

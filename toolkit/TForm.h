@@ -53,6 +53,10 @@ public:
     // Runs OnCloseQuery and returns whether closing may go on.
     bool CloseQuery();
 
+    // The control that has the keyboard focus, or null when none has; a part that takes the focus
+    // for its control, such as a picker's text field, stands for the control.
+    QWidget* ActiveControl() const;
+
     TNotifyEvent OnShow;
     TCloseQueryEvent OnCloseQuery;
     TNotifyEvent OnDestroy;

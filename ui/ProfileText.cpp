@@ -3,9 +3,7 @@
 #include <QStringView>
 #include <utility>
 
-namespace {
-
-QStringView trimmed(QStringView text) {
+QStringView trimmedValue(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text[begin].unicode() <= u' ') {
@@ -17,6 +15,8 @@ QStringView trimmed(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
+namespace {
+
 bool sameName(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
@@ -26,12 +26,12 @@ bool sameName(const QString& a, const QString& b) {
 ProfileText::Line::Line(QByteArray raw)
     : bytes(std::move(raw)) {
     const QString text = QString::fromUtf8(bytes);
-    const QStringView line = trimmed(text);
+    const QStringView line = trimmedValue(text);
     if (line.startsWith(u'[')) {
         const qsizetype close = line.indexOf(u']');
         if (close > 0) {
             kind = Kind::Section;
-            name = trimmed(line.sliced(1, close - 1)).toString();
+            name = trimmedValue(line.sliced(1, close - 1)).toString();
             return;
         }
     }
@@ -39,8 +39,8 @@ ProfileText::Line::Line(QByteArray raw)
         const qsizetype equals = line.indexOf(u'=');
         if (equals >= 0) {
             kind = Kind::Key;
-            name = trimmed(line.first(equals)).toString();
-            value = trimmed(line.sliced(equals + 1)).toString();
+            name = trimmedValue(line.first(equals)).toString();
+            value = trimmedValue(line.sliced(equals + 1)).toString();
         }
     }
 }

@@ -2,8 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <optional>
 #include <vector>
+
+// `text` without the characters up to the blank (codes 0 to 32) at either end, as names and values
+// are read.
+QStringView trimmedValue(QStringView text);
 
 // The text of a profile (INI) file, line by line, in UTF-8. A line whose text, trimmed of
 // characters up to the blank (codes 0 to 32), begins with "[" and holds a "]" starts a section

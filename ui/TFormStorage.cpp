@@ -7,6 +7,7 @@
 #include "toolkit/TForm.h"
 #include "toolkit/TGroupBox.h"
 #include "toolkit/WindowPlacement.h"
+#include "ui/ProfileText.h"
 #include "ui/TIniFile.h"
 
 #include <QDir>
@@ -20,19 +21,6 @@
 #include <utility>
 
 namespace {
-
-// Every character up to the blank goes from both ends.
-QString trimmed(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= 32) {
-        ++first;
-    }
-    while (last > first && text[last - 1].unicode() <= 32) {
-        --last;
-    }
-    return text.sliced(first, last - first);
-}
 
 // Reading removes one pair of quotes that encloses a whole value, so a text that looks quoted
 // goes into one more pair.
@@ -197,7 +185,7 @@ QString TFormStorage::storedText(const StoredProperty& stored) const {
     case QMetaType::Double:
         return QString::fromStdString(generalFloatText(value.toDouble()));
     default:
-        return trimmed(value.toString());
+        return trimmedValue(value.toString()).toString();
     }
 }
 
@@ -240,7 +228,7 @@ void TFormStorage::SaveFormPlacement() {
     savePlacement(file);
     file.WriteString(section(), VisibleKey,
                      m_destroying ? QStringLiteral("1") : QStringLiteral("0"));
-    if (const QWidget* focused = focusedControl()) {
+    if (const QWidget* focused = m_form.ActiveControl()) {
         file.WriteString(section(), ActiveControlKey, focused->objectName());
     }
     for (const StoredProperty& stored : m_stored) {
@@ -268,19 +256,6 @@ void TFormStorage::savePlacement(TIniFile& file) const {
     const QString norm = pointsText(normal.left, normal.top, normal.right, normal.bottom);
     file.WriteString(section(), withScreenSuffix(NormPosKey), norm);
     file.WriteString(section(), NormPosKey, norm);
-}
-
-QWidget* TFormStorage::focusedControl() const {
-    QWidget* focused = m_form.focusWidget();
-    if (focused == nullptr || focused == &m_form) {
-        return nullptr;
-    }
-    // The part of a control that takes the focus for it, such as a picker's text field, stands
-    // for the control.
-    while (focused->parentWidget() != &m_form && focused->parentWidget()->focusProxy() == focused) {
-        focused = focused->parentWidget();
-    }
-    return focused;
 }
 
 void TFormStorage::RestoreFormPlacement() {
@@ -357,8 +332,9 @@ void TFormStorage::restoreProperties(const TIniFile& file) const {
     for (const StoredProperty& stored : m_stored) {
         try {
             const QString current = storedText(stored);
-            applyStoredText(stored,
-                            trimmed(file.ReadString(section(), storedKey(stored), current)));
+            applyStoredText(
+                stored,
+                trimmedValue(file.ReadString(section(), storedKey(stored), current)).toString());
         } catch (const Exception&) {
             // A value the control refuses leaves it as it was; the next one is read all the same.
         }

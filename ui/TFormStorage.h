@@ -64,7 +64,6 @@ private:
     // The value as the file spells it, before quoting.
     QString storedText(const StoredProperty& stored) const;
     void applyStoredText(const StoredProperty& stored, const QString& text) const;
-    QWidget* focusedControl() const;
     bool canFocus(const QWidget& control) const;
 
     void savePlacement(TIniFile& file) const;
