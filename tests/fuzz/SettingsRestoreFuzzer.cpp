@@ -4,6 +4,16 @@
 // stays within reach of the screen, no error reaches the error display, and a save right after the
 // restore writes a file whose twelve values read by their kinds and come back the same when a fresh
 // window restores from it and saves again.
+//
+// Every input has windows of its own. The restore starts from the state the window is in: each
+// stored value's default is the control's current value, the placement starts from the current
+// one, and a Boolean that does not change runs no handler. On a window that an earlier input had
+// restored, an input would restore differently than on its own, and a failing input found in a run
+// would not fail again when run alone.
+//
+// The values are compared as the file spells them: a save rounds a date-time value to 15 digits
+// and writes a line break in a text as a blank, so the window of the second restore may differ from
+// the first, but what a save writes comes back.
 
 #include "core/DateTime.h"
 #include "core/NumberTexts.h"
@@ -197,8 +207,8 @@ void writeSettingsFile(const std::uint8_t* data, std::size_t size) {
 
 } // namespace
 
-// Fontconfig keeps a little of what it reads when the first window looks up its fonts, for the
-// life of the process.
+// Qt's font fallback leaks the patterns that fontconfig matches for it, when a window draws a
+// character that its fonts lack; nothing of the program allocates through fontconfig.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
