@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 
 // A captioned frame. Disabling it blocks mouse and keyboard input to everything inside without
 // changing the children's own enabled state or their look; the frame and caption look the same
@@ -17,7 +18,9 @@ public:
 
     QString Caption() const { return title(); }
     void setCaption(const QString& caption) { setTitle(caption); }
-    void setWidth(int width) { resize(width, height()); }
+    // Between none and the widest a widget can be: Qt bounds a resize only before the widget is
+    // first shown, and its geometry arithmetic overflows beyond that width.
+    void setWidth(int width) { resize(std::clamp(width, 0, QWIDGETSIZE_MAX), height()); }
 
     // Enabled blocks or lets through input to the box and its contents. It deliberately hides
     // QWidget::setEnabled, which would grey every child.

@@ -77,11 +77,15 @@ void WindowPlacement::set(const TWindowPlacement& placement) {
                area.top() < top + height;
     });
     if (!onAScreen) {
+        // All of the window where it fits, and its corner in any case: bounds without a height
+        // (the resize rule gives one later) must not end up just past the screen's edge.
         const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
-        left = std::clamp<qint64>(left, primary.left(),
-                                  std::max<qint64>(primary.left(), primary.right() + 1 - width));
-        top = std::clamp<qint64>(top, primary.top(),
-                                 std::max<qint64>(primary.top(), primary.bottom() + 1 - height));
+        left = std::clamp<qint64>(
+            left, primary.left(),
+            std::max<qint64>(primary.left(), primary.right() + 1 - std::max<qint64>(width, 1)));
+        top = std::clamp<qint64>(
+            top, primary.top(),
+            std::max<qint64>(primary.top(), primary.bottom() + 1 - std::max<qint64>(height, 1)));
     }
     // Within reach of a screen, every edge fits in an int.
     const QRect outer(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),

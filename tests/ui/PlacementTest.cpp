@@ -85,6 +85,7 @@ TEST_P(OutOfReachTest, TheWindowIsBroughtOntoTheScreen) {
     const QRect frame = form->frameGeometry();
     EXPECT_GE(frame.left(), screen.left());
     EXPECT_GE(frame.top(), screen.top());
+    EXPECT_LT(frame.top(), screen.top() + screen.height());
     EXPECT_LE(frame.left() + frame.width(), screen.left() + screen.width());
     EXPECT_EQ(frame.width(), std::min<qint64>(GetParam().width, screen.width()));
 }
@@ -94,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReachCase{{{"NormPos", "5000,5000,5600,5300"}}, 600},
                     ReachCase{{{"NormPos", "-5000,-5000,-4400,-4700"}}, 600},
                     ReachCase{{{"NormPos", "0,0,100000,300"}}, 100000},
-                    ReachCase{{{"NormPos", "-2147483648,0,2147483647,300"}}, 4294967295}),
+                    ReachCase{{{"NormPos", "-2147483648,0,2147483647,300"}}, 4294967295},
+                    // no height, far below the screen: the resize rule gives the height later
+                    ReachCase{{{"NormPos", "100,5000,700,300"}}, 600},
+                    ReachCase{{{"NormPos", "100,2147483647,700"}}, 600}),
     [](const testing::TestParamInfo<ReachCase>& info) { return nameOfKeys(info.param.keys); });
 
 } // namespace

@@ -50,6 +50,11 @@ public:
             shownBy("DatePicker")->date().toString(Qt::ISODate));
     }
     QString focus() const { return focusedControl(); }
+    QString boxWidths() const {
+        return QStringLiteral("%1 %2")
+            .arg(control("GroupBoxTL")->width())
+            .arg(control("GroupBoxCurrTime")->width());
+    }
 };
 
 TEST_P(RestoreValueTest, TheWindowShowsWhatTheFileHolds) {
@@ -88,6 +93,9 @@ QString datePicker(const StoredSettingsTest& test) {
 }
 QString focus(const StoredSettingsTest& test) {
     return static_cast<const RestoreValueTest&>(test).focus();
+}
+QString boxWidths(const StoredSettingsTest& test) {
+    return static_cast<const RestoreValueTest&>(test).boxWidths();
 }
 
 // 36597 days and five seconds: a countdown of 00:00:05.
@@ -155,6 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     datePicker,
                     "ticked 2026-06-01"},
+        // the stored widths of the group boxes, within what a widget can be wide
+        RestoreCase{{{"GroupBoxTL_Width", "300"}, {"GroupBoxCurrTime_Width", "0x100"}},
+                    {},
+                    boxWidths,
+                    "300 256"},
+        RestoreCase{{{"GroupBoxTL_Width", "2147483647"}, {"GroupBoxCurrTime_Width", "-5"}},
+                    {},
+                    boxWidths,
+                    "16777215 0"},
         // a file of a later version is not read at all
         RestoreCase{{{"FormVersion", "-1"}, {"RadioGroupAction_ItemIndex", "2"}},
                     Nothing,
