@@ -17,8 +17,7 @@ struct Conversion {
     char character = 0;
 };
 
-Conversion conversionAt(std::string_view format, std::size_t percent)
-{
+Conversion conversionAt(std::string_view format, std::size_t percent) {
     Conversion conversion;
     conversion.begin = percent;
     std::size_t i = percent + 1;
@@ -36,8 +35,7 @@ Conversion conversionAt(std::string_view format, std::size_t percent)
 
 // The first conversion at or after `from` whose character is one of `characters`.
 Conversion findConversion(std::string_view format, std::string_view characters,
-                          std::size_t from = 0)
-{
+                          std::size_t from = 0) {
     for (std::size_t i = format.find('%', from); i != std::string_view::npos;) {
         const Conversion conversion = conversionAt(format, i);
         if (conversion.character != 0 &&
@@ -49,8 +47,7 @@ Conversion findConversion(std::string_view format, std::string_view characters,
 }
 
 // Replaces the shorthands for whole times by what they stand for.
-std::string expand(std::string_view format, std::string_view ampmFormat, int depth = 0)
-{
+std::string expand(std::string_view format, std::string_view ampmFormat, int depth = 0) {
     std::string out;
     for (std::size_t i = 0; i < format.size();) {
         if (format[i] != '%') {
@@ -77,13 +74,11 @@ std::string expand(std::string_view format, std::string_view ampmFormat, int dep
     return out;
 }
 
-bool isTwentyFourHour(char hour)
-{
+bool isTwentyFourHour(char hour) {
     return hour == 'H' || hour == 'k';
 }
 
-bool hasLeadingZero(const Conversion& hour)
-{
+bool hasLeadingZero(const Conversion& hour) {
     const bool padsByDefault = hour.character == 'H' || hour.character == 'I';
     if (hour.flags.find_first_of("-_") != std::string::npos)
         return false;
@@ -91,8 +86,7 @@ bool hasLeadingZero(const Conversion& hour)
 }
 
 // A letter after the hour ("시", "h") is a unit, not a separator.
-bool isSeparator(const std::string& text)
-{
+bool isSeparator(const std::string& text) {
     locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
     if (utf8 == nullptr)
         return !text.empty() && static_cast<unsigned char>(text[0]) < 0x80 &&
@@ -107,8 +101,7 @@ bool isSeparator(const std::string& text)
     return separator;
 }
 
-std::optional<std::string> nonEmpty(const char* text)
-{
+std::optional<std::string> nonEmpty(const char* text) {
     if (text == nullptr || *text == '\0')
         return std::nullopt;
     return std::string(text);
@@ -116,8 +109,7 @@ std::optional<std::string> nonEmpty(const char* text)
 
 } // namespace
 
-RegionalTimeItems timeItemsFromFormats(std::string_view timeFormat, std::string_view ampmFormat)
-{
+RegionalTimeItems timeItemsFromFormats(std::string_view timeFormat, std::string_view ampmFormat) {
     RegionalTimeItems items;
     const std::string time = expand(timeFormat, ampmFormat);
     const Conversion hour = findConversion(time, "HkIl");
@@ -141,8 +133,7 @@ RegionalTimeItems timeItemsFromFormats(std::string_view timeFormat, std::string_
     return items;
 }
 
-RegionalTimeItems LocaleTimeSettings::read()
-{
+RegionalTimeItems LocaleTimeSettings::read() {
     // The user's default afresh; where it cannot be had, the locale the process runs in.
     locale_t locale = newlocale(LC_TIME_MASK, "", nullptr);
     if (locale == nullptr)
