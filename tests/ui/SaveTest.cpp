@@ -1,4 +1,5 @@
 #include "StoredSettingsTest.h"
+#include "support/SavedSettingsKeys.h"
 #include "toolkit/ModalBox.h"
 #include "toolkit/TCheckBox.h"
 #include "toolkit/TEdit.h"
@@ -31,28 +32,7 @@ TEST_F(StoredSettingsTest, FirstRunCreatesTheFileWithEveryKeyInOrderAtExit) {
     exitByButton();
 
     const SettingsSection saved = savedSection();
-    EXPECT_EQ(saved.names(), (QStringList{"FormVersion",
-                                          "Flags",
-                                          "ShowCmd",
-                                          "PixelsPerInch",
-                                          forThisScreen("MinMaxPos"),
-                                          "MinMaxPos",
-                                          forThisScreen("NormPos"),
-                                          "NormPos",
-                                          "Visible",
-                                          "ActiveControl",
-                                          "CheckBoxOldApp_Checked",
-                                          "AppEdit_Text",
-                                          "TimePickerRC_Date",
-                                          "TimePickerRC_Time",
-                                          "TimePickerRT_Date",
-                                          "TimePickerRT_Time",
-                                          "DatePicker_Date",
-                                          "DatePicker_Time",
-                                          "DatePicker_Checked",
-                                          "RadioGroupAction_ItemIndex",
-                                          "GroupBoxTL_Width",
-                                          "GroupBoxCurrTime_Width"}));
+    EXPECT_EQ(saved.names(), savedSettingsKeys(forThisScreen(QString())));
     EXPECT_EQ(saved.value("FormVersion"), "0");
     EXPECT_EQ(saved.value("Flags"), "0");
     EXPECT_EQ(saved.value("ShowCmd"), "1");

@@ -1,4 +1,5 @@
 #include "ProfileDirectory.h"
+#include "support/SavedSettingsKeys.h"
 #include "ui/ProfileText.h"
 #include "ui/TIniFile.h"
 
@@ -20,34 +21,12 @@ namespace {
 
 const QString S = QStringLiteral("TTimerForm");
 
-// The keys that a save of the window's settings writes, in its order.
-const char* const Keys[] = {"FormVersion",
-                            "Flags",
-                            "ShowCmd",
-                            "PixelsPerInch",
-                            "MinMaxPos(1024x768)",
-                            "MinMaxPos",
-                            "NormPos(1024x768)",
-                            "NormPos",
-                            "Visible",
-                            "ActiveControl",
-                            "CheckBoxOldApp_Checked",
-                            "AppEdit_Text",
-                            "TimePickerRC_Date",
-                            "TimePickerRC_Time",
-                            "TimePickerRT_Date",
-                            "TimePickerRT_Time",
-                            "DatePicker_Date",
-                            "DatePicker_Time",
-                            "DatePicker_Checked",
-                            "RadioGroupAction_ItemIndex",
-                            "GroupBoxTL_Width",
-                            "GroupBoxCurrTime_Width"};
+const QStringList Keys = savedSettingsKeys(QStringLiteral("(1024x768)"));
 
 // One save, every key holding the save's own tag, so that a file mixed from two saves shows.
 void save(const QString& path, const QString& tag) {
     TIniFile ini(path);
-    for (const char* key : Keys) {
+    for (const QString& key : Keys) {
         ini.WriteString(S, key, tag);
     }
     ini.UpdateFile();
@@ -55,7 +34,7 @@ void save(const QString& path, const QString& tag) {
 
 QByteArray savedText(const QString& tag) {
     ProfileText text;
-    for (const char* key : Keys) {
+    for (const QString& key : Keys) {
         text.setValue(S, key, tag);
     }
     return text.toUtf8();
