@@ -1,10 +1,10 @@
 #include "FakeTimeSource.h"
 #include "PinnedEnvironment.h"
+#include "support/RunWithLimit.h"
 #include "system/TerminationSignals.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TForm.h"
 
-#include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
@@ -53,19 +53,8 @@ std::optional<int> runProgram(Record& record, const std::function<void(Form&)>& 
                          &TApplication::EndSession);
         QObject::connect(&application, &QCoreApplication::aboutToQuit, form,
                          [&record, form] { record.visibleWhenLoopEnded = form->isVisible(); });
-        QTimer::singleShot(0, form, [&end, form] { end(*form); });
-        bool stopped = false;
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, &application, [&stopped] {
-            stopped = true;
-            QCoreApplication::exit(99);
-        });
-        limit.start(5000);
-        const int code = application.Run();
-        if (!stopped) {
-            result = code;
-        }
+        result = runWithLimit(
+            application, form, [&end, form] { end(*form); }, 5000);
         EXPECT_EQ(record.destroys, 0) << "the form lives until the application object goes";
     }
     return result;

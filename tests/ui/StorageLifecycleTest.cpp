@@ -2,6 +2,7 @@
 #include "core/DateTime.h"
 #include "support/FakeClock.h"
 #include "support/FakeCountdownPorts.h"
+#include "support/RunWithLimit.h"
 #include "system/SystemClock.h"
 #include "toolkit/ModalBox.h"
 #include "toolkit/PinnedEnvironment.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -68,19 +68,8 @@ protected:
                                [](CountdownView&) { return std::make_unique<FakeAppCloser>(); },
                                application.timeSettings(), "Halvora", directory.path()});
             if (run) {
-                QTimer::singleShot(0, form, [&end, form] { end(*form); });
-                bool stopped = false;
-                QTimer limit;
-                limit.setSingleShot(true);
-                QObject::connect(&limit, &QTimer::timeout, &application, [&stopped] {
-                    stopped = true;
-                    QCoreApplication::exit(99);
-                });
-                limit.start(10000);
-                const int code = application.Run();
-                if (!stopped) {
-                    outcome.code = code;
-                }
+                outcome.code = runWithLimit(
+                    application, form, [&end, form] { end(*form); }, 10000);
             }
             // the window is destroyed here, with the application object
         }
