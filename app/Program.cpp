@@ -11,7 +11,22 @@
 #include "ui/TTimerForm.h"
 
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QTimer>
 #include <memory>
+
+namespace {
+
+// Read by Qt's own PNG reader, named, and nothing guessed: an icon read by its file name alone,
+// or an image whose format Qt may detect, makes Qt load and ask every image plugin installed.
+QIcon programIcon() {
+    QImageReader reader(QStringLiteral(":/org.halvora.Halvora.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
+} // namespace
 
 int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     // What the window reaches beyond itself lives longer than the window, which the application
@@ -25,10 +40,15 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     // A child of the application object, so that it also outlives the window; D-Bus needs the
     // application object first.
     auto* power = new PowerActions(&application);
+    // The plugins the program runs on, the platform with its theme and input method, are loaded
+    // with the application object. Every image it shows is a PNG, which Qt reads itself; without
+    // a plugin path Qt no longer loads every image plugin installed to find that out, as the
+    // style's first group box and the calendar's arrows would make it do.
+    QCoreApplication::setLibraryPaths({});
     try {
         application.setTitle(QStringLiteral("Halvora"));
         application.setApplicationVersion(QStringLiteral(HALVORA_VERSION));
-        application.setWindowIcon(QIcon(QStringLiteral(":/org.halvora.Halvora.png")));
+        application.setWindowIcon(programIcon());
         TerminationSignals termination;
         QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
                          &TApplication::EndSession);
@@ -39,6 +59,8 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
                                       },
                                       application.timeSettings(), application.Title().toStdString(),
                                       settingsDirectory});
+        // Once the window is up: the display is ready before the first search.
+        QTimer::singleShot(0, &application, [&windows] { windows.openDisplay(); });
         application.Run();
     } catch (const Exception& error) {
         application.ShowException(error);

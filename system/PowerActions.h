@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CountdownPorts.h"
+#include "system/SessionManagerWatch.h"
 #include "system/SessionManagers.h"
 
 #include <QDBusConnection>
@@ -14,7 +15,8 @@ class QDBusObjectPath;
 // running desktop session manager's own request, so that applications may save their work, and
 // without one through systemd-logind. perform() only sends; an answer that comes back later is
 // checked for an error alone, and a failure or refusal is written to standard error and changes
-// nothing else.
+// nothing else. Which session manager runs is followed from the start, so that perform() sends at
+// once.
 class PowerActions : public QObject, public PowerAction {
     Q_OBJECT
 
@@ -31,10 +33,13 @@ private:
     using AnswerHandler = std::function<void(const QDBusMessage& answer)>;
 
     void call(const QDBusConnection& bus, const QDBusMessage& message, AnswerHandler onAnswer);
+    // The session manager's request where one runs, else logind's.
+    void ask(const SessionManager* manager, SessionEnd end);
     void askSessionManager(const SessionManager& manager, SessionEnd end);
     void askLogind(SessionEnd end);
     void terminateSession(const QDBusObjectPath& session);
 
     QDBusConnection m_sessionBus;
     QDBusConnection m_systemBus;
+    SessionManagerWatch* m_sessionManager;
 };

@@ -99,6 +99,19 @@ private:
     std::size_t m_batch = 1;
 };
 
+// The windows of a 32-bit property of windows; none when it is not one.
+std::vector<Window> windowItems(const Reply<xcb_get_property_reply_t>& reply) {
+    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32)
+        return {};
+    const auto* items = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<Window>(items, items + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+xcb_get_property_cookie_t windowProperty(xcb_connection_t* c, Window window, Atom property) {
+    return xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
+                            static_cast<xcb_atom_t>(property), XCB_ATOM_WINDOW, 0, WholeProperty);
+}
+
 std::string legacyName(Display* display, const xcb_get_property_reply_t& reply) {
     // Xlib converts only 8-bit text.
     if (reply.type == XCB_NONE || reply.format != 8)
@@ -152,6 +165,63 @@ std::vector<Window> clientWindowsTopFirst(Display* display, Window root, Atom wm
     for (const ClientSearch& search : searches)
         clients.push_back(search.client());
     return clients;
+}
+
+std::optional<std::vector<Window>> listedClientsTopFirst(Display* display, Window root,
+                                                         Atom clientListStacking,
+                                                         Atom supportingWmCheck) {
+    xcb_connection_t* c = XGetXCBConnection(display);
+    const xcb_query_tree_cookie_t rootTree = xcb_query_tree(c, static_cast<xcb_window_t>(root));
+    const xcb_get_property_cookie_t listCookie = windowProperty(c, root, clientListStacking);
+    const xcb_get_property_cookie_t checkCookie = windowProperty(c, root, supportingWmCheck);
+    const std::vector<Window> topLevels = childrenTopFirst(c, rootTree);
+    const std::vector<Window> listed = windowItems(propertyReply(c, listCookie));
+    const std::vector<Window> check = windowItems(propertyReply(c, checkCookie));
+    if (check.size() != 1 || listed.empty())
+        return std::nullopt;
+
+    // Each listed client climbs toward the root, all of them a level per round, together with
+    // the check window's own reading: a frame holds its client as a child or a grandchild.
+    const xcb_get_property_cookie_t ownCheckCookie =
+        windowProperty(c, check.front(), supportingWmCheck);
+    std::unordered_map<Window, Window> clientOfTopLevel;
+    std::vector<std::pair<Window, Window>> climbing; // the client and the window it has reached
+    for (Window client : listed)
+        climbing.emplace_back(client, client);
+    bool checked = false;
+    while (!climbing.empty()) {
+        std::vector<xcb_query_tree_cookie_t> trees;
+        for (const auto& [client, reached] : climbing)
+            trees.push_back(xcb_query_tree(c, static_cast<xcb_window_t>(reached)));
+        if (!checked) {
+            checked = true;
+            if (windowItems(propertyReply(c, ownCheckCookie)) != check) {
+                for (xcb_query_tree_cookie_t tree : trees)
+                    xcb_discard_reply(c, tree.sequence);
+                return std::nullopt;
+            }
+        }
+        std::vector<std::pair<Window, Window>> still;
+        for (std::size_t i = 0; i < climbing.size(); ++i) {
+            xcb_generic_error_t* error = nullptr;
+            const Reply<xcb_query_tree_reply_t> tree(
+                taken(xcb_query_tree_reply(c, trees[i], &error), error));
+            // A client that has gone meanwhile drops out.
+            if (!tree)
+                continue;
+            if (tree->parent == root)
+                clientOfTopLevel.emplace(climbing[i].second, climbing[i].first);
+            else if (tree->parent != XCB_NONE)
+                still.emplace_back(climbing[i].first, tree->parent);
+        }
+        climbing = std::move(still);
+    }
+    std::vector<Window> windows;
+    for (Window topLevel : topLevels) {
+        const auto client = clientOfTopLevel.find(topLevel);
+        windows.push_back(client == clientOfTopLevel.end() ? topLevel : client->second);
+    }
+    return windows;
 }
 
 std::vector<std::string> windowTitles(Display* display, const std::vector<Window>& windows,
