@@ -66,7 +66,7 @@ void TTimer::deliverDue() {
     const std::int64_t now = m_clock.elapsedNanoseconds();
     const std::int64_t due = (now - m_start) / intervalNanoseconds();
     if (m_delivered < due && lcTimer().isDebugEnabled()) {
-        qCDebug(lcTimer).nospace()
+        qCDebug(lcTimer).noquote().nospace()
             << "tick " << objectName() << " due " << nextDue() / 1000 << " woke " << now / 1000
             << " late " << (now - nextDue()) / 1000 << " us";
     }
