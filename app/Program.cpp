@@ -7,7 +7,7 @@
 #include "system/PowerActions.h"
 #include "system/SystemClock.h"
 #include "system/TerminationSignals.h"
-#include "system/X11WindowSystem.h"
+#include "system/x11/X11WindowSystem.h"
 #include "toolkit/TApplication.h"
 #include "ui/TTimerForm.h"
 
