@@ -1,4 +1,4 @@
-#include "system/X11WindowSystem.h"
+#include "system/x11/X11WindowSystem.h"
 
 #include "TestDisplay.h"
 #include "TestWindow.h"

@@ -1,6 +1,6 @@
-#include "system/X11WindowSystem.h"
+#include "system/x11/X11WindowSystem.h"
 
-#include "system/X11WindowList.h"
+#include "system/x11/X11WindowList.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
