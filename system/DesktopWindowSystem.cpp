@@ -53,10 +53,10 @@ void DesktopWindowSystem::showNormal(WindowId window) {
     chosen().showNormal(window);
 }
 
-void DesktopWindowSystem::bringToFront(WindowId window) {
-    chosen().bringToFront(window);
+bool DesktopWindowSystem::bringToFront(WindowId window) {
+    return chosen().bringToFront(window);
 }
 
-void DesktopWindowSystem::pressEscape() {
-    chosen().pressEscape();
+bool DesktopWindowSystem::pressEscape(WindowId window) {
+    return chosen().pressEscape(window);
 }

@@ -24,8 +24,8 @@ public:
     WindowId nextWindow(WindowId window) override;
     std::string title(WindowId window) override;
     void showNormal(WindowId window) override;
-    void bringToFront(WindowId window) override;
-    void pressEscape() override;
+    bool bringToFront(WindowId window) override;
+    bool pressEscape(WindowId window) override;
 
 private:
     WindowSystem& chosen();

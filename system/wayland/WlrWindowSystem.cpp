@@ -143,7 +143,6 @@ WlrWindowSystem::WlrWindowSystem(std::string displayName)
 WlrWindowSystem::~WlrWindowSystem() = default;
 
 WindowId WlrWindowSystem::topWindow() {
-    m_broughtToFront = NoWindow;
     m_session.reset();
     m_session = std::make_unique<Session>(m_displayName);
     auto& order = m_session->searchOrder;
@@ -178,22 +177,24 @@ void WlrWindowSystem::showNormal(WindowId window) {
     zwlr_foreign_toplevel_handle_v1_unset_maximized(toplevel->handle);
 }
 
-void WlrWindowSystem::bringToFront(WindowId window) {
-    m_broughtToFront = NoWindow;
+bool WlrWindowSystem::bringToFront(WindowId window) {
     const Toplevel* toplevel = m_session ? m_session->find(window) : nullptr;
     if (toplevel == nullptr)
-        return;
+        return false;
     zwlr_foreign_toplevel_handle_v1_activate(toplevel->handle, m_session->seat);
-    const bool activated = m_session->connection.dispatchUntil(
-        [&] { return m_session->find(window) == nullptr || toplevel->activated; }, FocusWait);
-    if (activated && m_session->find(window) != nullptr)
-        m_broughtToFront = window;
+    return m_session->connection.dispatchUntil(
+               [&] { return m_session->find(window) == nullptr || toplevel->activated; },
+               FocusWait) &&
+           m_session->find(window) != nullptr;
 }
 
-void WlrWindowSystem::pressEscape() {
-    const Toplevel* toplevel = m_session ? m_session->find(m_broughtToFront) : nullptr;
-    if (toplevel == nullptr || !m_session->connection.roundtrip(ListWait) ||
-        m_session->find(m_broughtToFront) == nullptr || !toplevel->activated)
-        return;
-    pressEscapeOnVirtualKeyboard(m_session->connection, m_session->keyboards, m_session->seat);
+bool WlrWindowSystem::pressEscape(WindowId window) {
+    // The state as it is now, not as the last search saw it.
+    if (!m_session || !m_session->connection.roundtrip(ListWait))
+        return false;
+    const Toplevel* toplevel = m_session->find(window);
+    if (toplevel == nullptr || !toplevel->activated)
+        return false;
+    return pressEscapeOnVirtualKeyboard(m_session->connection, m_session->keyboards,
+                                        m_session->seat);
 }

@@ -25,16 +25,14 @@ public:
     WindowId nextWindow(WindowId window) override;
     std::string title(WindowId window) override;
     void showNormal(WindowId window) override;
-    // Returns once the toplevel reports itself activated, or after a second when it does not.
-    void bringToFront(WindowId window) override;
-    // Only into the toplevel last brought to the front, and only while it reports itself
-    // activated: a key pressed elsewhere might land in a window holding unsaved work.
-    void pressEscape() override;
+    // True once the toplevel reports itself activated; false when it does not within a second.
+    bool bringToFront(WindowId window) override;
+    // Only while the toplevel reports itself activated.
+    bool pressEscape(WindowId window) override;
 
 private:
     struct Session;
 
     std::string m_displayName;
     std::unique_ptr<Session> m_session;
-    WindowId m_broughtToFront = NoWindow;
 };

@@ -1,8 +1,8 @@
 #include "system/PowerActions.h"
 
+#include "tests/support/StderrCapture.h"
 #include "tests/system/dbus/MockControl.h"
 #include "tests/system/dbus/MockPeer.h"
-#include "tests/system/dbus/StderrCapture.h"
 #include "tests/system/dbus/TestBus.h"
 #include "tests/system/dbus/TestPeers.h"
 

@@ -25,8 +25,13 @@ TestClient::TestClient(const HeadlessSway& sway, ClientKind kind, const std::fil
     const std::vector<std::string> command =
         kind == ClientKind::Native
             ? std::vector<std::string>{HALVORA_WAYLAND_TEST_WINDOW, log.string(), title}
-            : std::vector<std::string>{
-                  HALVORA_X11_TEST_WINDOW, sway.x11Display(), log.string(), title, "net", "normal"};
+            : std::vector<std::string>{HALVORA_X11_TEST_WINDOW,
+                                       sway.x11Display(),
+                                       log.string(),
+                                       title,
+                                       "net",
+                                       "normal",
+                                       "takes"};
     m_process = std::make_unique<ChildProcess>(command, options);
     close(pipe[1]);
     const std::string started = readLine(pipe[0], StartTimeoutMilliseconds);
