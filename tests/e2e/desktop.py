@@ -252,13 +252,14 @@ class Program:
     """The program under test, started in the desktop with its standard error kept in a file. Its
     settings file lives in `settings`, a directory of its own unless given."""
 
-    def __init__(self, desktop, executable, settings=None, **environment):
+    def __init__(self, desktop, executable, settings=None, arguments=(), **environment):
         self.desktop = desktop
         self.settings = settings or desktop.settings_directory()
         self.stderr_path = desktop.path("program-%d.stderr" % time.monotonic_ns())
         environment["HALVORA_SETTINGS_DIR"] = self.settings
         with open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen([executable], env=desktop.environment(**environment),
+            self.process = subprocess.Popen([executable, *arguments],
+                                            env=desktop.environment(**environment),
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                             stderr=stderr, preexec_fn=end_with_parent)
 
