@@ -1,19 +1,22 @@
 #include "app/Program.h"
 
+#include "app/CommandLine.h"
 #include "core/Exceptions.h"
 #include "system/AppCloser.h"
+#include "system/DesktopWindowSystem.h"
 #include "system/LocaleTimeSettings.h"
 #include "system/PowerActions.h"
 #include "system/SystemClock.h"
 #include "system/TerminationSignals.h"
-#include "system/X11WindowSystem.h"
 #include "toolkit/TApplication.h"
 #include "ui/TTimerForm.h"
 
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QStringList>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -26,15 +29,35 @@ QIcon programIcon() {
     return QIcon(QPixmap::fromImage(reader.read()));
 }
 
+QStringList argumentList(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return arguments;
+}
+
+int print(const PrintAndExit& answer) {
+    std::fputs(answer.text.toLocal8Bit().constData(), answer.toStandardError ? stderr : stdout);
+    return answer.exitStatus;
+}
+
 } // namespace
 
 int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
+    // Help, the version and a bad argument are answered before anything needs a display.
+    const CommandLine commandLine =
+        parseCommandLine(argumentList(argc, argv), QStringLiteral(HALVORA_VERSION));
+    if (const auto* answer = std::get_if<PrintAndExit>(&commandLine)) {
+        return print(*answer);
+    }
+    const StartChoices& choices = std::get<StartChoices>(commandLine);
     // What the window reaches beyond itself lives longer than the window, which the application
     // object destroys when it ends.
     LocaleTimeSettings timeSource;
     SystemClock clock;
     BootTimeClock elapsed;
-    X11WindowSystem windows;
+    DesktopWindowSystem windows;
     // The guard below reports through the application object, so initialising it stays outside.
     TApplication application(argc, argv, timeSource);
     // A child of the application object, so that it also outlives the window; D-Bus needs the
@@ -59,8 +82,14 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
                                       },
                                       application.timeSettings(), application.Title().toStdString(),
                                       settingsDirectory});
-        // Once the window is up: the display is ready before the first search.
-        QTimer::singleShot(0, &application, [&windows] { windows.openDisplay(); });
+        // Once the window is up: the window system is ready before the first search.
+        QTimer::singleShot(0, &application, [&windows] { windows.prepare(); });
+        if (!choices.empty()) {
+            // Once the loop runs, the window is shown and its settings restored: the choices
+            // override those, and an error in them goes to the default error display.
+            QTimer::singleShot(0, TimerForm,
+                               [&choices] { applyStartChoices(*TimerForm, choices); });
+        }
         application.Run();
     } catch (const Exception& error) {
         application.ShowException(error);

@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -114,6 +115,7 @@ void TTimerForm::loadLayout(const TimerFormPorts& ports) {
         const ApplicationFontOfForm windowFont(*this);
         createControls(ports);
     }
+    keepLeftHandColumnInReach();
     applyFurtherProperties();
     applyTabOrder();
     bindEvents();
@@ -253,6 +255,18 @@ void TTimerForm::createControls(const TimerFormPorts& ports) {
     bind(CurrTimeLabel, "CurrTimeLabel");
     bind(CheckBoxOldApp, "CheckBoxOldApp");
     bind(AppEdit, "AppEdit");
+}
+
+void TTimerForm::keepLeftHandColumnInReach() {
+    // Restored bounds never hide the controls that a user needs: the pickers, the action group and
+    // the three buttons. Only the right-hand boxes, which the resize rule stretches, may lose
+    // width.
+    int right = 0;
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             GroupBoxRT, GroupBoxRC, RadioGroupAction, ButtonStart, ButtonCancel, ButtonClose}) {
+        right = std::max(right, control->geometry().right() + 1);
+    }
+    setLeastClientWidth(right);
 }
 
 void TTimerForm::applyFurtherProperties() {
