@@ -2,9 +2,11 @@
 Debian's python (python3-pyatspi) in the desktop's environment:
     accessible.py focused      the role and name of each focused object, one a line
     accessible.py text NAME    the text of the first object named NAME that has a text
+    accessible.py labels       the labels that show a time left or a clock, h:mm:ss, one a line
     accessible.py checked NAME "checked" or "unchecked": the first object named NAME that can be
                                checked"""
 
+import re
 import sys
 
 import pyatspi
@@ -54,11 +56,20 @@ def checked(name):
     sys.exit(f"no object named {name!r} can be checked")
 
 
+def labels():
+    for accessible in everything():
+        if accessible.getRole() == pyatspi.ROLE_LABEL and re.fullmatch(
+                r"(\d+ days,  )?\d\d:\d\d:\d\d", accessible.name):
+            print(accessible.name)
+
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["focused"]:
         focused()
     elif len(sys.argv) == 3 and sys.argv[1] == "text":
         text(sys.argv[2])
+    elif sys.argv[1:] == ["labels"]:
+        labels()
     elif len(sys.argv) == 3 and sys.argv[1] == "checked":
         checked(sys.argv[2])
     else:
