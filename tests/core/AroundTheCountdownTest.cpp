@@ -69,6 +69,7 @@ public:
         m_outside.events.push_back(std::string("power ") + std::to_string(actionIndex) +
                                    (m_outside.holding ? " while holding" : ""));
     }
+    void setListener(PowerActionListener*) override {}
 
 private:
     Outside& m_outside;
