@@ -7,6 +7,7 @@ minute before a longer countdown is checked with a countdown shorter than a minu
 of at Start; the lead itself is checked in the core's tests with a clock of their own."""
 
 import os
+import re
 import signal
 import subprocess
 import time
@@ -55,12 +56,13 @@ class AroundTheCountdown(unittest.TestCase):
                    if name == "Notify" and arguments[1] == 0)
 
     def time_left(self):
-        """TLText's caption as an assistive tool reads it: the label that shows h:mm:ss."""
-        result = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE, "labels"],
+        """TLText's caption as an assistive tool reads it, when it shows a time."""
+        result = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE, "labels", "Time Left"],
                                 env=self.desktop.environment(), capture_output=True, text=True,
                                 timeout=20)
-        labels = result.stdout.splitlines()
-        return labels[0] if labels else None
+        times = [label for label in result.stdout.splitlines()
+                 if re.fullmatch(r"\d\d:\d\d:\d\d", label)]
+        return times[0] if times else None
 
     def wait_for_title(self, window, title):
         wait_for(lambda: window.title() == title, 10, f"the caption {title!r}")
