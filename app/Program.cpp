@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "core/Exceptions.h"
 #include "system/AppCloser.h"
+#include "system/DesktopWindowSystem.h"
 #include "system/LocaleTimeSettings.h"
 #include "system/PowerActions.h"
 #include "system/SystemClock.h"
@@ -10,7 +11,6 @@
 #include "system/dbus/DesktopNotifier.h"
 #include "system/dbus/LogindInhibitor.h"
 #include "system/dbus/SystemSleepWatch.h"
-#include "system/x11/X11WindowSystem.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TButton.h"
 #include "ui/TTimerForm.h"
@@ -52,7 +52,7 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     LocaleTimeSettings timeSource;
     SystemClock clock;
     BootTimeClock elapsed;
-    X11WindowSystem windows;
+    DesktopWindowSystem windows;
     // The guard below reports through the application object, so initialising it stays outside.
     TApplication application(argc, argv, timeSource);
     // Children of the application object, so that they also outlive the window; D-Bus needs the

@@ -132,6 +132,7 @@ private:
     // bindings.
     void loadLayout(const TimerFormPorts& ports);
     void createControls(const TimerFormPorts& ports);
+    void keepLeftHandColumnInReach();
     void applyFurtherProperties();
     void applyTabOrder();
     void bindEvents();
