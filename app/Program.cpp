@@ -3,11 +3,11 @@
 #include "app/CommandLine.h"
 #include "core/Exceptions.h"
 #include "system/AppCloser.h"
+#include "system/DesktopWindowSystem.h"
 #include "system/LocaleTimeSettings.h"
 #include "system/PowerActions.h"
 #include "system/SystemClock.h"
 #include "system/TerminationSignals.h"
-#include "system/x11/X11WindowSystem.h"
 #include "toolkit/TApplication.h"
 #include "ui/TTimerForm.h"
 
@@ -47,7 +47,7 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     LocaleTimeSettings timeSource;
     SystemClock clock;
     BootTimeClock elapsed;
-    X11WindowSystem windows;
+    DesktopWindowSystem windows;
     // The guard below reports through the application object, so initialising it stays outside.
     TApplication application(argc, argv, timeSource);
     // A child of the application object, so that it also outlives the window; D-Bus needs the

@@ -131,6 +131,7 @@ private:
     // bindings.
     void loadLayout(const TimerFormPorts& ports);
     void createControls(const TimerFormPorts& ports);
+    void keepLeftHandColumnInReach();
     void applyFurtherProperties();
     void applyTabOrder();
     void bindEvents();
