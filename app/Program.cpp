@@ -4,6 +4,7 @@
 #include "system/AppCloser.h"
 #include "system/LocaleTimeSettings.h"
 #include "system/PowerActions.h"
+#include "system/SessionManagerConnection.h"
 #include "system/SystemClock.h"
 #include "system/TerminationSignals.h"
 #include "system/X11WindowSystem.h"
@@ -11,9 +12,20 @@
 #include "ui/TTimerForm.h"
 
 #include <QIcon>
+#include <csignal>
 #include <memory>
 
 int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
+    // A session manager that has told the program to end may close its end of the connection
+    // first: the program's own goodbye on it must fail quietly instead of killing the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The session is over: the program ends as at the session manager's Die. While the
+    // application object itself is being destroyed there is nothing left to end.
+    whenSessionManagerConnectionBreaks([] {
+        if (TApplication* application = TApplication::instance()) {
+            application->Terminate();
+        }
+    });
     // What the window reaches beyond itself lives longer than the window, which the application
     // object destroys when it ends.
     LocaleTimeSettings timeSource;
