@@ -1,21 +1,49 @@
 #include "app/Program.h"
 
+#include "app/CommandLine.h"
 #include "core/Exceptions.h"
 #include "system/AppCloser.h"
+#include "system/DesktopWindowSystem.h"
 #include "system/LocaleTimeSettings.h"
 #include "system/PowerActions.h"
 #include "system/SessionManagerConnection.h"
 #include "system/SystemClock.h"
 #include "system/TerminationSignals.h"
-#include "system/X11WindowSystem.h"
 #include "toolkit/TApplication.h"
 #include "ui/TTimerForm.h"
 
 #include <QIcon>
+#include <QStringList>
+#include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
+namespace {
+
+QStringList argumentList(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return arguments;
+}
+
+int print(const PrintAndExit& answer) {
+    std::fputs(answer.text.toLocal8Bit().constData(), answer.toStandardError ? stderr : stdout);
+    return answer.exitStatus;
+}
+
+} // namespace
+
 int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
+    // Help, the version and a bad argument are answered before anything needs a display.
+    const CommandLine commandLine =
+        parseCommandLine(argumentList(argc, argv), QStringLiteral(HALVORA_VERSION));
+    if (const auto* answer = std::get_if<PrintAndExit>(&commandLine)) {
+        return print(*answer);
+    }
+    const StartChoices& choices = std::get<StartChoices>(commandLine);
     // A session manager that has told the program to end may close its end of the connection
     // first: the program's own goodbye on it must fail quietly instead of killing the program.
     std::signal(SIGPIPE, SIG_IGN);
@@ -31,7 +59,7 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     LocaleTimeSettings timeSource;
     SystemClock clock;
     BootTimeClock elapsed;
-    X11WindowSystem windows;
+    DesktopWindowSystem windows;
     // The guard below reports through the application object, so initialising it stays outside.
     TApplication application(argc, argv, timeSource);
     // A child of the application object, so that it also outlives the window; D-Bus needs the
@@ -51,6 +79,12 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
                                       },
                                       application.timeSettings(), application.Title().toStdString(),
                                       settingsDirectory});
+        if (!choices.empty()) {
+            // Once the loop runs, the window is shown and its settings restored: the choices
+            // override those, and an error in them goes to the default error display.
+            QTimer::singleShot(0, TimerForm,
+                               [&choices] { applyStartChoices(*TimerForm, choices); });
+        }
         application.Run();
     } catch (const Exception& error) {
         application.ShowException(error);

@@ -1,7 +1,7 @@
 #include "app/Program.h"
 
-// The program reads no command line and no environment: its settings directory is fixed when it
-// is built.
+// The settings directory is fixed when the program is built; the command line sets only the
+// window's choices for one run.
 int main(int argc, char* argv[]) {
     return runHalvora(argc, argv, QStringLiteral(HALVORA_SETTINGS_DIR));
 }

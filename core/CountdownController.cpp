@@ -135,6 +135,11 @@ void CountdownController::DatePickerChange() {
     m_ports.view.picker(PickerName::TimePickerRT).setDate(picker.Date());
 }
 
+void CountdownController::PowerActionFailed(const std::string& message) {
+    m_ports.timers.setEnabled(TimerName::NowTimer, true);
+    throw EPowerActionError(message);
+}
+
 std::string CountdownController::clockText() const {
     return formatDateTime("hh:nn:ss", m_ports.clock.now(), m_ports.settings);
 }

@@ -37,6 +37,9 @@ public:
     void CheckBoxOldAppClick();
     void TimePickerRTChange();
     void DatePickerChange();
+    // The power action of the expiry did not go through: the clock runs again, and the error with
+    // `message` goes to the default error display.
+    void PowerActionFailed(const std::string& message);
 
     TDateTime FTimeLeft() const { return m_timeLeft; }
     TDateTime FTickStep() const { return m_tickStep; }

@@ -27,10 +27,21 @@ public:
     virtual void CloseOldApp(const std::string& fragment) = 0;
 };
 
+// Hears that a request to end the session did not go through: the machine is not going down.
+class PowerActionListener {
+public:
+    virtual ~PowerActionListener() = default;
+    // `message` is one line that names the action and the reason its peer gave.
+    virtual void powerActionFailed(const std::string& message) = 0;
+};
+
 // Ends the session: 0 power off, 1 reboot, 2 log off; any other index requests nothing. Returns at
-// once, without waiting for the answer.
+// once, without waiting for the answer; a failure that comes later, or at once, goes to the
+// listener set at that moment.
 class PowerAction {
 public:
     virtual ~PowerAction() = default;
     virtual void perform(int actionIndex) = 0;
+    // nullptr for none. Whoever sets itself unsets itself before it ends.
+    virtual void setListener(PowerActionListener* listener) = 0;
 };

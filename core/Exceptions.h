@@ -41,3 +41,9 @@ class EDateTimeError : public ECommonCalendarError {
 public:
     using ECommonCalendarError::ECommonCalendarError;
 };
+
+// A request to end the session that its peer refused or left unanswered.
+class EPowerActionError : public Exception {
+public:
+    using Exception::Exception;
+};

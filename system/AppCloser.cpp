@@ -2,10 +2,25 @@
 
 #include "system/TitleMatch.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 // A title is read into a buffer of 200 characters with its terminating zero.
 constexpr std::size_t TitleCharacters = 199;
+
+// One line, whatever the window put into its title.
+void reportEscapeNotPressed(std::string title) {
+    std::replace_if(
+        title.begin(), title.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, ' ');
+    std::fprintf(stderr,
+                 "halvora: Escape was not pressed: the window \"%s\" did not take the keyboard "
+                 "focus\n",
+                 title.c_str());
+    std::fflush(stderr);
+}
 
 } // namespace
 
@@ -37,6 +52,8 @@ void OldAppCloser::CloseOldApp(const std::string&) {
     }
     m_view.setTimeLeftBoxCaption("Window Finded");
     m_windows.showNormal(window);
-    m_windows.bringToFront(window);
-    m_windows.pressEscape();
+    // A key pressed while the window lacks the focus would land in whichever window has it, such
+    // as an editor holding unsaved work.
+    if (!m_windows.bringToFront(window) || !m_windows.pressEscape(window))
+        reportEscapeNotPressed(m_windows.title(window));
 }

@@ -12,7 +12,9 @@
 WindowId FindAppWindow(WindowSystem& windows, const std::string& fragment);
 
 // When CheckBoxOldApp is ticked, brings the window whose title holds AppEdit's text to the front
-// and presses Escape in it, and says in GroupBoxTL's caption whether one was found.
+// and presses Escape in it, and says in GroupBoxTL's caption whether one was found. Escape is
+// pressed only once that window has the keyboard focus; otherwise nothing is pressed, and standard
+// error says so.
 class OldAppCloser : public AppCloser {
 public:
     OldAppCloser(CountdownView& view, WindowSystem& windows);

@@ -10,62 +10,91 @@
 
 namespace {
 
+const QString busService = QStringLiteral("org.freedesktop.DBus");
+const QString busPath = QStringLiteral("/org/freedesktop/DBus");
 const QString logindService = QStringLiteral("org.freedesktop.login1");
 const QString logindPath = QStringLiteral("/org/freedesktop/login1");
 const QString logindManager = QStringLiteral("org.freedesktop.login1.Manager");
 
-const char* requestName(SessionEnd end) {
+const QString logindPeer = QStringLiteral("systemd-logind");
+const QString sessionManagerPeer = QStringLiteral("the session manager");
+
+// The action as the window names it.
+QString actionName(SessionEnd end) {
     switch (end) {
     case SessionEnd::PowerOff:
-        return "power off";
+        return QStringLiteral("PowerOff");
     case SessionEnd::Reboot:
-        return "reboot";
+        return QStringLiteral("ReBoot");
     case SessionEnd::LogOff:
-        return "log off";
+        return QStringLiteral("LogOff");
     }
-    return "";
-}
-
-// One line, whatever the peer put into its message.
-void reportFailure(SessionEnd end, const QDBusError& error) {
-    const QByteArray line = QByteArrayLiteral("halvora: ") + requestName(end) +
-                            " request failed: " + error.name().toUtf8() + ": " +
-                            error.message().simplified().toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-    std::fflush(stderr);
+    return {};
 }
 
 bool isError(const QDBusMessage& answer) {
     return answer.type() == QDBusMessage::ErrorMessage;
 }
 
-std::function<void(const QDBusMessage&)> reportIfRefused(SessionEnd end) {
-    return [end](const QDBusMessage& answer) {
-        if (isError(answer)) {
-            reportFailure(end, QDBusError(answer));
-        }
-    };
+// Nobody owns the name, and the bus cannot start anyone for it.
+bool isAbsent(const QDBusError& error) {
+    return error.type() == QDBusError::ServiceUnknown ||
+           error.name() == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner");
+}
+
+// No answer came in time, or the peer left the bus before it answered.
+bool isUnanswered(const QDBusError& error) {
+    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
+           error.type() == QDBusError::TimedOut;
+}
+
+QString seconds(std::chrono::milliseconds duration) {
+    return QString::number(static_cast<double>(duration.count()) / 1000.0);
+}
+
+// One line, whatever the peer put into its message.
+QString failureMessage(SessionEnd end, const QString& peer, const QDBusError& error,
+                       std::chrono::milliseconds answerTimeout) {
+    const QString action = actionName(end);
+    if (error.type() == QDBusError::Disconnected) {
+        return QStringLiteral("%1 could not be requested: there is no system bus").arg(action);
+    }
+    if (isAbsent(error)) {
+        return QStringLiteral("%1 could not be requested: %2 is not running").arg(action, peer);
+    }
+    if (isUnanswered(error)) {
+        return QStringLiteral("%1 got no answer from %2 within %3 s")
+            .arg(action, peer, seconds(answerTimeout));
+    }
+    const QString reason = error.message().simplified();
+    return QStringLiteral("%1 was refused by %2: %3")
+        .arg(action, peer, reason.isEmpty() ? error.name() : reason);
 }
 
 } // namespace
 
 PowerActions::PowerActions(QObject* parent)
-    : PowerActions(QDBusConnection::sessionBus(), QDBusConnection::systemBus(), parent) {}
+    : PowerActions(QDBusConnection::sessionBus(), QDBusConnection::systemBus(),
+                   defaultAnswerTimeout, parent) {}
 
 PowerActions::PowerActions(const QDBusConnection& sessionBus, const QDBusConnection& systemBus,
-                           QObject* parent)
+                           std::chrono::milliseconds answerTimeout, QObject* parent)
     : QObject(parent)
     , m_sessionBus(sessionBus)
-    , m_systemBus(systemBus) {}
+    , m_systemBus(systemBus)
+    , m_answerTimeout(answerTimeout) {}
+
+void PowerActions::setListener(PowerActionListener* listener) {
+    m_listener = listener;
+}
 
 void PowerActions::perform(int actionIndex) {
     if (actionIndex < 0 || actionIndex > 2) {
         return;
     }
     const auto end = static_cast<SessionEnd>(actionIndex);
-    const QDBusMessage listNames = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+    const QDBusMessage listNames = QDBusMessage::createMethodCall(busService, busPath, busService,
+                                                                  QStringLiteral("ListNames"));
     // Without a session bus there is no session manager either: logind alone can end the session.
     call(m_sessionBus, listNames, [this, end](const QDBusMessage& answer) {
         const SessionManager* manager =
@@ -81,7 +110,8 @@ void PowerActions::perform(int actionIndex) {
 
 void PowerActions::call(const QDBusConnection& bus, const QDBusMessage& message,
                         AnswerHandler onAnswer) {
-    const QDBusPendingCall pending = bus.asyncCall(message);
+    const QDBusPendingCall pending =
+        bus.asyncCall(message, static_cast<int>(m_answerTimeout.count()));
     // A call that fails before it is sent, for want of a connection, is finished at once, and Qt
     // never emits finished() for it.
     if (pending.isFinished()) {
@@ -102,21 +132,43 @@ void PowerActions::askSessionManager(const SessionManager& manager, SessionEnd e
                                                           manager.interface, request.method);
     message.setArguments(request.arguments);
     if (!manager.replies) {
+        // Sending fails only without a connection: then there is no session manager to ask.
         if (!m_sessionBus.send(message)) {
-            reportFailure(end, m_sessionBus.lastError());
+            askLogind(end);
         }
         return;
     }
-    call(m_sessionBus, message, [this, end](const QDBusMessage& answer) {
+    call(m_sessionBus, message, [this, &manager, end](const QDBusMessage& answer) {
         if (!isError(answer)) {
             return;
         }
-        // A session manager without this request (GNOME's has none for power off and reboot that
-        // asks the user nothing) leaves it to logind; any other error is a refusal.
-        if (QDBusError(answer).type() == QDBusError::UnknownMethod) {
+        const QDBusError error(answer);
+        // A session manager that is gone is no session manager; one without this request (GNOME's
+        // has none for power off and reboot that asks the user nothing) leaves it to logind. Any
+        // other error is the desktop refusing, which logind must not overrule.
+        if (isAbsent(error) || error.type() == QDBusError::Disconnected ||
+            error.type() == QDBusError::UnknownMethod) {
             askLogind(end);
+        } else if (isUnanswered(error)) {
+            askLogindUnlessStillRunning(manager, end, error);
         } else {
-            reportFailure(end, QDBusError(answer));
+            fail(end, sessionManagerPeer, error);
+        }
+    });
+}
+
+// The bus also says "no reply" when the peer leaves it with the request unanswered: then the
+// session manager is gone, and logind takes the request.
+void PowerActions::askLogindUnlessStillRunning(const SessionManager& manager, SessionEnd end,
+                                               const QDBusError& unanswered) {
+    QDBusMessage hasOwner = QDBusMessage::createMethodCall(busService, busPath, busService,
+                                                           QStringLiteral("NameHasOwner"));
+    hasOwner << manager.service;
+    call(m_sessionBus, hasOwner, [this, end, unanswered](const QDBusMessage& answer) {
+        if (!isError(answer) && answer.arguments().value(0).toBool()) {
+            fail(end, sessionManagerPeer, unanswered);
+        } else {
+            askLogind(end);
         }
     });
 }
@@ -128,7 +180,7 @@ void PowerActions::askLogind(SessionEnd end) {
         sessionOfThisProgram << static_cast<quint32>(QCoreApplication::applicationPid());
         call(m_systemBus, sessionOfThisProgram, [this](const QDBusMessage& answer) {
             if (isError(answer)) {
-                reportFailure(SessionEnd::LogOff, QDBusError(answer));
+                fail(SessionEnd::LogOff, logindPeer, QDBusError(answer));
             } else {
                 terminateSession(answer.arguments().value(0).value<QDBusObjectPath>());
             }
@@ -138,13 +190,32 @@ void PowerActions::askLogind(SessionEnd end) {
     QDBusMessage message = QDBusMessage::createMethodCall(
         logindService, logindPath, logindManager,
         end == SessionEnd::PowerOff ? QStringLiteral("PowerOff") : QStringLiteral("Reboot"));
-    message << false; // not interactive: no authentication prompt
-    call(m_systemBus, message, reportIfRefused(end));
+    message << false; // not interactive: an unattended timer cannot answer a password prompt
+    call(m_systemBus, message, failIfLogindRefuses(end));
 }
 
 void PowerActions::terminateSession(const QDBusObjectPath& session) {
     const QDBusMessage terminate = QDBusMessage::createMethodCall(
         logindService, session.path(), QStringLiteral("org.freedesktop.login1.Session"),
         QStringLiteral("Terminate"));
-    call(m_systemBus, terminate, reportIfRefused(SessionEnd::LogOff));
+    call(m_systemBus, terminate, failIfLogindRefuses(SessionEnd::LogOff));
+}
+
+PowerActions::AnswerHandler PowerActions::failIfLogindRefuses(SessionEnd end) {
+    return [this, end](const QDBusMessage& answer) {
+        if (isError(answer)) {
+            fail(end, logindPeer, QDBusError(answer));
+        }
+    };
+}
+
+// Standard error first: the listener may not return.
+void PowerActions::fail(SessionEnd end, const QString& peer, const QDBusError& error) {
+    const QString message = failureMessage(end, peer, error, m_answerTimeout);
+    const QByteArray line = "halvora: " + message.toUtf8() + " (" + error.name().toUtf8() + ")\n";
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
+    if (m_listener) {
+        m_listener->powerActionFailed(message.toStdString());
+    }
 }

@@ -5,36 +5,49 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <chrono>
 #include <functional>
 
+class QDBusError;
 class QDBusMessage;
 class QDBusObjectPath;
 
 // Ends the session over D-Bus, never forced and never with a confirmation dialog: through the
 // running desktop session manager's own request, so that applications may save their work, and
-// without one through systemd-logind. perform() only sends; an answer that comes back later is
-// checked for an error alone, and a failure or refusal is written to standard error and changes
-// nothing else.
+// without one through systemd-logind. perform() only sends. A session manager whose name has no
+// owner counts as none; any other refusal, a peer that does not answer in time and a missing
+// system bus are failures: one line on standard error, and the listener is told.
 class PowerActions : public QObject, public PowerAction {
     Q_OBJECT
 
 public:
+    // D-Bus's own default: how long a peer may take to answer.
+    static constexpr std::chrono::milliseconds defaultAnswerTimeout{25000};
+
     // Over Qt's session and system bus, which follow DBUS_SESSION_BUS_ADDRESS and
     // DBUS_SYSTEM_BUS_ADDRESS.
     explicit PowerActions(QObject* parent = nullptr);
     PowerActions(const QDBusConnection& sessionBus, const QDBusConnection& systemBus,
+                 std::chrono::milliseconds answerTimeout = defaultAnswerTimeout,
                  QObject* parent = nullptr);
 
     void perform(int actionIndex) override;
+    void setListener(PowerActionListener* listener) override;
 
 private:
     using AnswerHandler = std::function<void(const QDBusMessage& answer)>;
 
     void call(const QDBusConnection& bus, const QDBusMessage& message, AnswerHandler onAnswer);
     void askSessionManager(const SessionManager& manager, SessionEnd end);
+    void askLogindUnlessStillRunning(const SessionManager& manager, SessionEnd end,
+                                     const QDBusError& unanswered);
     void askLogind(SessionEnd end);
     void terminateSession(const QDBusObjectPath& session);
+    AnswerHandler failIfLogindRefuses(SessionEnd end);
+    void fail(SessionEnd end, const QString& peer, const QDBusError& error);
 
     QDBusConnection m_sessionBus;
     QDBusConnection m_systemBus;
+    std::chrono::milliseconds m_answerTimeout;
+    PowerActionListener* m_listener = nullptr;
 };

@@ -55,6 +55,12 @@ char32_t nextCharacter(std::string_view text, std::size_t& i) {
     return character;
 }
 
+char32_t lowerCharacter(char32_t character, locale_t locale) {
+    return character < InvalidByteBase
+               ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(character), locale))
+               : character;
+}
+
 locale_t userCharacterLocale() {
     if (locale_t user = newlocale(LC_CTYPE_MASK, "", nullptr)) {
         if (std::string_view(nl_langinfo_l(CODESET, user)) == "UTF-8")
@@ -88,9 +94,7 @@ std::u32string TitleMatch::lowerCase(std::string_view text, std::size_t characte
     std::u32string lower;
     for (std::size_t i = 0; i < text.size() && lower.size() < characters;) {
         const char32_t character = nextCharacter(text, i);
-        lower += character < InvalidByteBase
-                     ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(character), m_locale))
-                     : character;
+        lower += character == U'I' ? U'i' : lowerCharacter(character, m_locale);
     }
     return lower;
 }

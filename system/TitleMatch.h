@@ -7,7 +7,9 @@
 
 // Looks for a fragment in window titles without regard to letter case, character by character:
 // both are read as UTF-8 and lower-cased with the character rules of the user's LC_CTYPE locale,
-// or of C.UTF-8 where that locale is not a UTF-8 one. A byte that starts no valid UTF-8 sequence
+// or of C.UTF-8 where that locale is not a UTF-8 one, except that I is always i: Turkish and
+// Azerbaijani would make it a dotless ı, and a title in capitals such as "My MIXMP3 Player" would
+// then hold no "mixmp3". A byte that starts no valid UTF-8 sequence
 // counts as one character of its own, equal only to the same byte, so that no text can match
 // part of a multi-byte character.
 class TitleMatch {

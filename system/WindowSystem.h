@@ -20,8 +20,10 @@ public:
     virtual std::string title(WindowId window) = 0;
     // Shown in its normal size and place: mapped, neither minimised nor maximised.
     virtual void showNormal(WindowId window) = 0;
-    // Raised and given the keyboard focus.
-    virtual void bringToFront(WindowId window) = 0;
-    // One press and release of Escape, to whatever has the keyboard focus.
-    virtual void pressEscape() = 0;
+    // Raised and given the keyboard focus. True once the window, or a window inside it, has the
+    // keyboard focus; false when it has not got it within about a second.
+    virtual bool bringToFront(WindowId window) = 0;
+    // One press and release of Escape, only while the window, or a window inside it, has the
+    // keyboard focus; false when it had not, and nothing was pressed.
+    virtual bool pressEscape(WindowId window) = 0;
 };

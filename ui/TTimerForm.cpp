@@ -33,7 +33,8 @@ const QString Credit = QStringLiteral("Written By Quillfen");
 } // namespace
 
 TTimerForm::TTimerForm(const TimerFormPorts& ports)
-    : m_clock(ports.clock) {
+    : m_clock(ports.clock)
+    , m_power(ports.power) {
     loadLayout(ports);
     // Whatever took the close query at load keeps it; the log line only reports that it ran.
     OnCloseQuery = [taken = std::move(OnCloseQuery)](bool& canClose) {
@@ -46,9 +47,16 @@ TTimerForm::TTimerForm(const TimerFormPorts& ports)
     m_controller = std::make_unique<CountdownController>(
         CountdownPorts{*this, *this, ports.beep, *m_closer, ports.power, ports.clock,
                        ports.timeSettings, ports.applicationTitle});
+    m_power.setListener(this);
 }
 
-TTimerForm::~TTimerForm() = default;
+TTimerForm::~TTimerForm() {
+    m_power.setListener(nullptr);
+}
+
+void TTimerForm::powerActionFailed(const std::string& message) {
+    m_controller->PowerActionFailed(message);
+}
 
 void TTimerForm::showEvent(QShowEvent* event) {
     TForm::showEvent(event);

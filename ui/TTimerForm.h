@@ -30,7 +30,11 @@ class TTimer;
 // The program's one window: the stored layout with its bindings, the countdown and the wheel
 // stepping behind its controls, and the handlers that serve only the window (the reset strips, the
 // credit, the about box, Exit and the resize rule).
-class TTimerForm : public TForm, public CountdownView, public TimerPort, public WheelStepView {
+class TTimerForm : public TForm,
+                   public CountdownView,
+                   public TimerPort,
+                   public WheelStepView,
+                   public PowerActionListener {
     Q_OBJECT
 
 public:
@@ -111,6 +115,9 @@ public:
     void setEnabled(TimerName timer, bool enabled) override;
     int interval(TimerName timer) const override;
 
+    // PowerActionListener: the countdown's handler of a power action that did not go through.
+    void powerActionFailed(const std::string& message) override;
+
     // WheelStepView, over the controls' current places
     TPoint clientOrigin() const override;
     TControlBounds bounds(ControlName control) const override;
@@ -124,6 +131,7 @@ private:
     // bindings.
     void loadLayout(const TimerFormPorts& ports);
     void createControls(const TimerFormPorts& ports);
+    void keepLeftHandColumnInReach();
     void applyFurtherProperties();
     void applyTabOrder();
     void bindEvents();
@@ -132,6 +140,7 @@ private:
     TTimer* timer(TimerName timer) const;
 
     const Clock& m_clock;
+    PowerAction& m_power;
     std::unique_ptr<AppCloser> m_closer;
     std::unique_ptr<CountdownController> m_controller;
     WheelStepper m_wheel{*this, *this};

@@ -241,6 +241,30 @@ TEST_F(Countdown, NoActionChosenFailsAtExpiryAfterTheStateWasSwitched) {
     EXPECT_TRUE(power.calls.empty());
 }
 
+// The machine is not going down: the clock runs again, and the error goes to the error display
+// with the reason; the rest of the expired state stays.
+TEST_F(Countdown, APowerActionThatFailedSetsTheClockRunningAndRaisesItsMessage) {
+    setDuration(0, 0, 3);
+    controller->ButtonStartClick();
+    tickUntilExpiry(10);
+    ASSERT_EQ(power.calls, std::vector<int>{0});
+    ASSERT_FALSE(timers.isEnabled(TimerName::NowTimer));
+
+    try {
+        controller->PowerActionFailed("PowerOff was refused by systemd-logind: Access denied");
+        FAIL() << "the failure was not raised";
+    } catch (const EPowerActionError& error) {
+        EXPECT_EQ(error.Message(), "PowerOff was refused by systemd-logind: Access denied");
+    }
+    EXPECT_TRUE(timers.isEnabled(TimerName::NowTimer));
+    clock.advanceSeconds(7);
+    controller->NowTimerTimer();
+    EXPECT_EQ(view.clockCaption, "10:00:10");
+    EXPECT_TRUE(view.isEnabled(ControlName::ButtonStart));
+    EXPECT_FALSE(running());
+    EXPECT_EQ(power.calls, std::vector<int>{0}) << "nothing is asked again";
+}
+
 struct ExpiryCase {
     const char* name;
     bool closeOldApp;

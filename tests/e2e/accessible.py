@@ -1,7 +1,11 @@
 """Reads the programs of the private desktop over AT-SPI, as an assistive tool does. Run with
 Debian's python (python3-pyatspi) in the desktop's environment:
     accessible.py focused      the role and name of each focused object, one a line
-    accessible.py text NAME    the text of the first object named NAME that has a text"""
+    accessible.py text NAME    the text of the first object named NAME that has a text
+    accessible.py checked NAME "checked" or "unchecked": the first object named NAME that can be
+                               checked
+    accessible.py alerts       each label of each message box as "TITLE: TEXT", one a line
+    accessible.py labels NAME  the labels inside the first object named NAME, one a line"""
 
 import sys
 
@@ -40,10 +44,49 @@ def text(name):
     sys.exit(f"no object named {name!r} has a text")
 
 
+CHECKABLE = (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
+
+
+def checked(name):
+    for accessible in everything():
+        states = accessible.getState()
+        if accessible.name == name and accessible.getRole() in CHECKABLE:
+            print("checked" if states.contains(pyatspi.STATE_CHECKED) else "unchecked")
+            return
+    sys.exit(f"no object named {name!r} can be checked")
+
+
+def labels_of(container):
+    return [accessible.name for accessible in objects(container)
+            if accessible.getRole() == pyatspi.ROLE_LABEL]
+
+
+def alerts():
+    for accessible in everything():
+        if accessible.getRole() == pyatspi.ROLE_ALERT:
+            for label in labels_of(accessible):
+                print(f"{accessible.name}: {label}")
+
+
+def labels(name):
+    for accessible in everything():
+        if accessible.name == name:
+            for label in labels_of(accessible):
+                print(label)
+            return
+    sys.exit(f"no object named {name!r}")
+
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["focused"]:
         focused()
     elif len(sys.argv) == 3 and sys.argv[1] == "text":
         text(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "checked":
+        checked(sys.argv[2])
+    elif sys.argv[1:] == ["alerts"]:
+        alerts()
+    elif len(sys.argv) == 3 and sys.argv[1] == "labels":
+        labels(sys.argv[2])
     else:
         sys.exit(__doc__)

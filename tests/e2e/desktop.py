@@ -276,16 +276,23 @@ class Window:
 
 class Program:
     """The program under test, started in the desktop with its standard error kept in a file. Its
-    settings file lives in `settings`, a directory of its own unless given. A `launcher`, such as
-    setpriv with its options, starts it by exec, so that the process is the program's."""
+    settings file lives in `settings`, a directory of its own unless given. With `user`, a user
+    and group id, it runs as that user instead of the caller, which must then be root. A
+    `launcher`, such as setpriv with its options, starts it by exec, so that the process is the
+    program's."""
 
-    def __init__(self, desktop, executable, settings=None, launcher=(), **environment):
+    def __init__(self, desktop, executable, settings=None, arguments=(), user=None, launcher=(),
+                 **environment):
         self.desktop = desktop
         self.settings = settings or desktop.settings_directory()
         self.stderr_path = desktop.path("program-%d.stderr" % time.monotonic_ns())
         environment["HALVORA_SETTINGS_DIR"] = self.settings
+        command = [*launcher, executable, *arguments]
+        if user is not None:
+            command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
+                       "--", *command]
         with open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen([*launcher, executable],
+            self.process = subprocess.Popen(command,
                                             env=desktop.environment(**environment),
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                             stderr=stderr, preexec_fn=end_with_parent)
@@ -313,6 +320,13 @@ class Program:
             return found.stdout.split()
 
         return Window(self.desktop, wait_for(search, timeout, f"the window {title!r} to map")[0])
+
+    def windows(self, title):
+        """The program's mapped windows with this title, as they are now."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid),
+                                "--name", "^%s$" % re.escape(title)],
+                               env=self.desktop.environment(), capture_output=True, text=True)
+        return [Window(self.desktop, window_id) for window_id in found.stdout.split()]
 
     def send_signal(self, number):
         self.process.send_signal(number)

@@ -34,5 +34,13 @@ public:
 class FakePowerAction : public PowerAction {
 public:
     void perform(int actionIndex) override { calls.push_back(actionIndex); }
+    void setListener(PowerActionListener* newListener) override { listener = newListener; }
+    // As the peer's refusal reaches the program.
+    void fail(const std::string& message) {
+        if (listener)
+            listener->powerActionFailed(message);
+    }
+
     std::vector<int> calls;
+    PowerActionListener* listener = nullptr;
 };

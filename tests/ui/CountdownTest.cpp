@@ -1,10 +1,13 @@
 #include "TimerFormTest.h"
 #include "core/Colors.h"
+#include "toolkit/ModalBox.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TButton.h"
 #include "toolkit/TLabel.h"
 
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <string>
@@ -38,6 +41,35 @@ TEST_F(TimerFormTest, AFiveSecondCountdownRunsOnTheRealTimerAndEndsInOnePowerAct
 
     QTest::qWait(1500);
     EXPECT_EQ(power.calls.size(), 1u) << "the timer stopped at the expiry";
+}
+
+// The refusal arrives as the peer's answer does: later, through the event loop. The machine is not
+// going down, so the box says why and the clock runs again.
+TEST_F(TimerFormTest, APowerActionThatFailsShowsItsReasonInTheErrorBoxAndTheClockRunsAgain) {
+    click("ButtonStart");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !power.calls.empty(); }, 5000));
+    auto* clockLabel = control<TLabel>("CurrTimeLabel");
+    const QString stopped = clockLabel->text();
+    QStringList shown;
+    ModalBox::setAnswer([&shown](QMessageBox& box) {
+        shown.append(box.windowTitle() + u'|' + box.text() + u'|' +
+                     (box.icon() == QMessageBox::Critical ? QStringLiteral("stop")
+                                                          : QStringLiteral("other")));
+        box.accept();
+    });
+    QTimer::singleShot(0, form.get(), [this] {
+        power.fail("PowerOff was refused by systemd-logind: Access denied");
+    });
+
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return !shown.isEmpty(); }, 5000));
+    EXPECT_EQ(shown,
+              QStringList{"Halvora|PowerOff was refused by systemd-logind: Access denied.|stop"});
+    clock.advanceSeconds(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clockLabel->text() != stopped; }, 3000))
+        << "the clock stands still at " << stopped.toStdString();
+    EXPECT_TRUE(control("ButtonStart")->isEnabled());
+    EXPECT_EQ(power.calls, std::vector<int>{0});
+    EXPECT_EQ(shown.size(), 1);
 }
 
 TEST_F(TimerFormTest, ResettingTheDurationLeavesStartOnlyABeep) {

@@ -1,8 +1,8 @@
 #include "system/PowerActions.h"
 
+#include "tests/support/StderrCapture.h"
 #include "tests/system/dbus/MockControl.h"
 #include "tests/system/dbus/MockPeer.h"
-#include "tests/system/dbus/StderrCapture.h"
 #include "tests/system/dbus/TestBus.h"
 #include "tests/system/dbus/TestPeers.h"
 
@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -23,6 +24,8 @@ namespace {
 using Calls = std::vector<std::string>;
 
 constexpr int answerTimeoutMs = 10000;
+// How long PowerActions waits for an answer in the tests of a peer that takes longer.
+constexpr std::chrono::milliseconds shortAnswerTimeout{300};
 
 // What the peers were asked, each as "Method(argument, ...)".
 struct Recorded {
@@ -79,6 +82,18 @@ Recorded recordedCalls(const QDBusConnection& sessionBus, const std::vector<Mock
     return recorded;
 }
 
+// What the window is told, in order.
+class FailureLog : public PowerActionListener {
+public:
+    void powerActionFailed(const std::string& message) override { messages.push_back(message); }
+    Calls messages;
+};
+
+// The line on standard error that goes with a failure shown as `message`.
+std::string reportLine(const std::string& message, const std::string& errorName) {
+    return "halvora: " + message + " (" + errorName + ")";
+}
+
 // The lines this program wrote about its requests.
 Calls reportLines(const std::string& text) {
     Calls lines;
@@ -109,12 +124,14 @@ std::string actionName(int actionIndex) {
 // the mocks: a call PowerActions sent is then always logged before the test asks for the log.
 class OnDesktop {
 protected:
-    void prepare(Desktop desktop) {
+    void prepare(Desktop desktop,
+                 std::chrono::milliseconds answerTimeout = PowerActions::defaultAnswerTimeout) {
         m_desktop = desktop;
         const QString failure = testPeers().prepare(desktop);
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         m_actions = std::make_unique<PowerActions>(testPeers().sessionBus(desktop),
-                                                   testPeers().systemBus());
+                                                   testPeers().systemBus(), answerTimeout);
+        m_actions->setListener(&m_failures);
     }
 
     PowerActions& actions() { return *m_actions; }
@@ -128,6 +145,10 @@ protected:
         return QTest::qWaitFor([&] { return recorded().count() >= count; }, answerTimeoutMs);
     }
 
+    bool waitForFailure() const {
+        return QTest::qWaitFor([&] { return !m_failures.messages.empty(); }, answerTimeoutMs);
+    }
+
     // Lets every answer already given reach PowerActions, and whatever it sends in return reach
     // the peers, so that a call too many is seen.
     void settle() const {
@@ -139,12 +160,33 @@ protected:
         EXPECT_TRUE(roundTrip(testPeers().systemBus(), logindManager.service));
     }
 
+    // The peer's method answers with `code`, Python run by the mock.
+    void answerWith(Desktop desktop, bool logind, const char* interface, const char* method,
+                    const char* inSignature, const char* outSignature, const QString& code) {
+        const QDBusConnection bus =
+            logind ? testPeers().systemBus() : testPeers().sessionBus(desktop);
+        const MockObject object = !logind ? testPeers().sessionObjects(desktop).back()
+                                  : QString::fromUtf8(interface).endsWith(QStringLiteral("Session"))
+                                      ? logindSession
+                                      : logindManager;
+        const QString failure =
+            addMockMethod(bus, object, QString::fromUtf8(interface), QString::fromUtf8(method),
+                          QString::fromUtf8(inSignature), QString::fromUtf8(outSignature), code);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
+
     StderrCapture m_stderr;
+    FailureLog m_failures;
 
 private:
     Desktop m_desktop = Desktop::NoSessionManager;
     std::unique_ptr<PowerActions> m_actions;
 };
+
+QString raising(const char* errorName, const char* errorMessage) {
+    return QStringLiteral("raise dbus.exceptions.DBusException('%1', name='%2')")
+        .arg(QString::fromUtf8(errorMessage), QString::fromUtf8(errorName));
+}
 
 struct RequestCase {
     Desktop desktop;
@@ -168,6 +210,7 @@ TEST_P(Requests, AskTheRunningSessionManagerElseLogindOnceAndSayNothing) {
     ASSERT_TRUE(waitForCalls(expected.count())) << testing::PrintToString(recorded());
     settle();
     EXPECT_EQ(recorded(), expected);
+    EXPECT_EQ(m_failures.messages, Calls{});
     EXPECT_EQ(reportLines(m_stderr.text()), Calls{});
 }
 
@@ -181,9 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{Desktop::Xfce, 0, {{"Shutdown(true)"}, {}, {}}},
         RequestCase{Desktop::Xfce, 1, {{"Restart(true)"}, {}, {}}},
         RequestCase{Desktop::Xfce, 2, {{"Logout(false, true)"}, {}, {}}},
-        RequestCase{Desktop::MateOrCinnamon, 0, {{"RequestShutdown()"}, {}, {}}},
-        RequestCase{Desktop::MateOrCinnamon, 1, {{"RequestReboot()"}, {}, {}}},
-        RequestCase{Desktop::MateOrCinnamon, 2, {{"Logout(1)"}, {}, {}}},
+        RequestCase{Desktop::Mate, 0, {{"RequestShutdown()"}, {}, {}}},
+        RequestCase{Desktop::Mate, 1, {{"RequestReboot()"}, {}, {}}},
+        RequestCase{Desktop::Mate, 2, {{"Logout(1)"}, {}, {}}},
         RequestCase{Desktop::Gnome, 0, {{}, {"PowerOff(false)"}, {}}},
         RequestCase{Desktop::Gnome, 1, {{}, {"Reboot(false)"}, {}}},
         RequestCase{Desktop::Gnome, 2, {{"Logout(1)"}, {}, {}}},
@@ -226,6 +269,7 @@ TEST_P(OutOfRange, RequestsNothing) {
     ASSERT_TRUE(waitForCalls(c.powerOff.count())) << testing::PrintToString(recorded());
     settle();
     EXPECT_EQ(recorded(), c.powerOff);
+    EXPECT_EQ(m_failures.messages, Calls{});
     EXPECT_EQ(reportLines(m_stderr.text()), Calls{});
 }
 
@@ -240,126 +284,292 @@ INSTANTIATE_TEST_SUITE_P(
                actionName(info.param.actionIndex);
     });
 
-enum class Refuser { SessionManager, LogindManager, LogindSession };
-
-struct RefusalCase {
+// One peer's method of the desktop answers with an error: the session manager's, or logind's.
+struct AnswerCase {
     const char* name;
     Desktop desktop;
     int actionIndex;
-    Refuser refuser;
+    bool byLogind;
     const char* interface;
     const char* method;
     const char* inSignature;
     const char* outSignature;
     const char* errorName;
     const char* errorMessage;
-    const char* report;
+    const char* shown; // what the window is told; nullptr for nothing
     Recorded expected;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) {
+void PrintTo(const AnswerCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class Refusals : public OnDesktop, public testing::TestWithParam<RefusalCase> {
+std::string caseName(const testing::TestParamInfo<AnswerCase>& info) {
+    return info.param.name;
+}
+
+class ErrorAnswers : public OnDesktop, public testing::TestWithParam<AnswerCase> {
 protected:
-    void refuse(const RefusalCase& c) {
-        const QDBusConnection bus = c.refuser == Refuser::SessionManager
-                                        ? testPeers().sessionBus(c.desktop)
-                                        : testPeers().systemBus();
-        const MockObject object = c.refuser == Refuser::SessionManager
-                                      ? testPeers().sessionObjects(c.desktop).back()
-                                  : c.refuser == Refuser::LogindManager ? logindManager
-                                                                        : logindSession;
-        const QString code =
-            QStringLiteral("raise dbus.exceptions.DBusException('%1', name='%2')")
-                .arg(QString::fromUtf8(c.errorMessage), QString::fromUtf8(c.errorName));
-        const QString failure = addMockMethod(
-            bus, object, QString::fromUtf8(c.interface), QString::fromUtf8(c.method),
-            QString::fromUtf8(c.inSignature), QString::fromUtf8(c.outSignature), code);
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    void SetUp() override {
+        const AnswerCase& c = GetParam();
+        ASSERT_NO_FATAL_FAILURE(prepare(c.desktop));
+        ASSERT_NO_FATAL_FAILURE(answerWith(c.desktop, c.byLogind, c.interface, c.method,
+                                           c.inSignature, c.outSignature,
+                                           raising(c.errorName, c.errorMessage)));
     }
 };
 
-// A refusal is written once, and nothing else is tried in its place.
-TEST_P(Refusals, AreReportedOnStandardErrorAndChangeNothing) {
-    const RefusalCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(prepare(c.desktop));
-    ASSERT_NO_FATAL_FAILURE(refuse(c));
+using Refusals = ErrorAnswers;
+
+// A refusal reaches the window once, with one line on standard error, and nothing else is tried in
+// its place: a session manager that refuses is the user's desktop speaking.
+TEST_P(Refusals, AreToldOnceAndNothingElseIsAsked) {
+    const AnswerCase& c = GetParam();
     const Recorded expected = withThisPid(c.expected);
 
     actions().perform(c.actionIndex);
 
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !reportLines(m_stderr.text()).empty(); }, answerTimeoutMs))
-        << testing::PrintToString(recorded());
+    ASSERT_TRUE(waitForFailure()) << testing::PrintToString(recorded());
     settle();
-    EXPECT_EQ(reportLines(m_stderr.text()), Calls{c.report});
+    EXPECT_EQ(m_failures.messages, Calls{c.shown});
+    EXPECT_EQ(reportLines(m_stderr.text()), Calls{reportLine(c.shown, c.errorName)});
     EXPECT_EQ(recorded(), expected);
 }
+
+const char* const sessionManagerOfXfce = "org.xfce.Session.Manager";
+const char* const sessionManagerOfMate = "org.gnome.SessionManager";
+const char* const logindOfTheMachine = "org.freedesktop.login1.Manager";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Peers, Refusals,
     testing::Values(
-        RefusalCase{"XfceRefusesReboot", Desktop::Xfce, 1, Refuser::SessionManager,
-                    "org.xfce.Session.Manager", "Restart", "b", "",
-                    "org.xfce.SessionManager.Error.Failed",
-                    "Session manager must be in idle state when requesting a restart",
-                    "halvora: reboot request failed: org.xfce.SessionManager.Error.Failed: "
-                    "Session manager must be in idle state when requesting a restart",
-                    {{"Restart(true)"}, {}, {}}},
+        AnswerCase{"XfceRefusesReboot", Desktop::Xfce, 1, false,
+                   sessionManagerOfXfce, "Restart", "b", "",
+                   "org.xfce.SessionManager.Error.Failed",
+                   "Session manager must be in idle state when requesting a restart",
+                   "ReBoot was refused by the session manager: "
+                   "Session manager must be in idle state when requesting a restart",
+                   {{"Restart(true)"}, {}, {}}},
         // A message of several lines still makes one line.
-        RefusalCase{"XfceRefusesLogOffAtLength", Desktop::Xfce, 2, Refuser::SessionManager,
-                    "org.xfce.Session.Manager", "Logout", "bb", "",
-                    "org.xfce.SessionManager.Error.Failed",
-                    "Logging out is inhibited\\nby two applications",
-                    "halvora: log off request failed: org.xfce.SessionManager.Error.Failed: "
-                    "Logging out is inhibited by two applications",
-                    {{"Logout(false, true)"}, {}, {}}},
-        RefusalCase{"MateRefusesLogOff", Desktop::MateOrCinnamon, 2, Refuser::SessionManager,
-                    "org.gnome.SessionManager", "Logout", "u", "",
-                    "org.gnome.SessionManager.NotInRunning",
-                    "Logout interface is only available during the Running phase",
-                    "halvora: log off request failed: org.gnome.SessionManager.NotInRunning: "
-                    "Logout interface is only available during the Running phase",
-                    {{"Logout(1)"}, {}, {}}},
-        RefusalCase{"LogindRefusesPowerOff", Desktop::NoSessionManager, 0, Refuser::LogindManager,
-                    "org.freedesktop.login1.Manager", "PowerOff", "b", "",
-                    "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired",
-                    "Interactive authentication required.",
-                    "halvora: power off request failed: "
-                    "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired: "
-                    "Interactive authentication required.",
-                    {{}, {"PowerOff(false)"}, {}}},
-        RefusalCase{"LogindRefusesGnomeReboot", Desktop::Gnome, 1, Refuser::LogindManager,
-                    "org.freedesktop.login1.Manager", "Reboot", "b", "",
-                    "org.freedesktop.login1.OperationInProgress",
-                    "A shutdown or sleep operation is already in progress",
-                    "halvora: reboot request failed: org.freedesktop.login1.OperationInProgress: "
-                    "A shutdown or sleep operation is already in progress",
-                    {{}, {"Reboot(false)"}, {}}},
-        RefusalCase{"NoSessionForThisProgram", Desktop::NoSessionManager, 2,
-                    Refuser::LogindManager, "org.freedesktop.login1.Manager", "GetSessionByPID",
-                    "u", "o", "org.freedesktop.login1.NoSessionForPID",
-                    "PID does not belong to any known session",
-                    "halvora: log off request failed: org.freedesktop.login1.NoSessionForPID: "
-                    "PID does not belong to any known session",
-                    {{}, {"GetSessionByPID(%pid)"}, {}}},
-        RefusalCase{"LogindRefusesTerminate", Desktop::NoSessionManager, 2,
-                    Refuser::LogindSession, "org.freedesktop.login1.Session", "Terminate", "", "",
-                    "org.freedesktop.DBus.Error.AccessDenied", "Permission denied",
-                    "halvora: log off request failed: org.freedesktop.DBus.Error.AccessDenied: "
-                    "Permission denied",
-                    {{}, {"GetSessionByPID(%pid)"}, {"Terminate()"}}}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+        AnswerCase{"XfceRefusesLogOffAtLength", Desktop::Xfce, 2, false,
+                   sessionManagerOfXfce, "Logout", "bb", "",
+                   "org.xfce.SessionManager.Error.Failed",
+                   "Logging out is inhibited\\nby two applications",
+                   "LogOff was refused by the session manager: "
+                   "Logging out is inhibited by two applications",
+                   {{"Logout(false, true)"}, {}, {}}},
+        AnswerCase{"MateRefusesPowerOff", Desktop::Mate, 0, false,
+                   sessionManagerOfMate, "RequestShutdown", "", "",
+                   "org.gnome.SessionManager.NotInRunning",
+                   "RequestShutdown interface is only available during the Running phase",
+                   "PowerOff was refused by the session manager: "
+                   "RequestShutdown interface is only available during the Running phase",
+                   {{"RequestShutdown()"}, {}, {}}},
+        AnswerCase{"MateRefusesLogOff", Desktop::Mate, 2, false,
+                   sessionManagerOfMate, "Logout", "u", "",
+                   "org.gnome.SessionManager.NotInRunning",
+                   "Logout interface is only available during the Running phase",
+                   "LogOff was refused by the session manager: "
+                   "Logout interface is only available during the Running phase",
+                   {{"Logout(1)"}, {}, {}}},
+        // polkit, when another user is logged in
+        AnswerCase{"LogindDeniesPowerOff", Desktop::NoSessionManager, 0, true,
+                   logindOfTheMachine, "PowerOff", "b", "",
+                   "org.freedesktop.DBus.Error.AccessDenied", "Access denied",
+                   "PowerOff was refused by systemd-logind: Access denied",
+                   {{}, {"PowerOff(false)"}, {}}},
+        AnswerCase{"LogindWantsAPasswordForReboot", Desktop::NoSessionManager, 1, true,
+                   logindOfTheMachine, "Reboot", "b", "",
+                   "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired",
+                   "Interactive authentication required.",
+                   "ReBoot was refused by systemd-logind: Interactive authentication required.",
+                   {{}, {"Reboot(false)"}, {}}},
+        // Another application holds a block lock on shutdown; logind's message names it.
+        AnswerCase{"LogindObeysABlockLock", Desktop::Gnome, 0, true,
+                   logindOfTheMachine, "PowerOff", "b", "",
+                   "org.freedesktop.login1.BlockedByInhibitorLock",
+                   "Operation inhibited by \"backup\" (PID 4242 \"restic\", user root), "
+                   "reason is \"Nightly backup\".",
+                   "PowerOff was refused by systemd-logind: Operation inhibited by \"backup\" "
+                   "(PID 4242 \"restic\", user root), reason is \"Nightly backup\".",
+                   {{}, {"PowerOff(false)"}, {}}},
+        AnswerCase{"LogindRefusesGnomeReboot", Desktop::Gnome, 1, true,
+                   logindOfTheMachine, "Reboot", "b", "",
+                   "org.freedesktop.login1.OperationInProgress",
+                   "A shutdown or sleep operation is already in progress",
+                   "ReBoot was refused by systemd-logind: "
+                   "A shutdown or sleep operation is already in progress",
+                   {{}, {"Reboot(false)"}, {}}},
+        AnswerCase{"NoSessionForThisProgram", Desktop::NoSessionManager, 2, true,
+                   logindOfTheMachine, "GetSessionByPID", "u", "o",
+                   "org.freedesktop.login1.NoSessionForPID",
+                   "PID does not belong to any known session",
+                   "LogOff was refused by systemd-logind: PID does not belong to any known session",
+                   {{}, {"GetSessionByPID(%pid)"}, {}}},
+        AnswerCase{"LogindRefusesTerminate", Desktop::NoSessionManager, 2, true,
+                   "org.freedesktop.login1.Session", "Terminate", "", "",
+                   "org.freedesktop.DBus.Error.AccessDenied", "Permission denied",
+                   "LogOff was refused by systemd-logind: Permission denied",
+                   {{}, {"GetSessionByPID(%pid)"}, {"Terminate()"}}}),
+    caseName);
 // clang-format on
+
+using AbsentSessionManagers = ErrorAnswers;
+
+// A session manager whose name has no owner is no session manager: logind takes the request, once,
+// and nothing is reported.
+TEST_P(AbsentSessionManagers, LeaveTheRequestToLogind) {
+    const AnswerCase& c = GetParam();
+    const Recorded expected = withThisPid(c.expected);
+
+    actions().perform(c.actionIndex);
+
+    ASSERT_TRUE(waitForCalls(expected.count())) << testing::PrintToString(recorded());
+    settle();
+    EXPECT_EQ(recorded(), expected);
+    EXPECT_EQ(m_failures.messages, Calls{});
+    EXPECT_EQ(reportLines(m_stderr.text()), Calls{});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Peers, AbsentSessionManagers,
+    testing::Values(
+        AnswerCase{"XfceServiceUnknown", Desktop::Xfce, 0, false,
+                   sessionManagerOfXfce, "Shutdown", "b", "",
+                   "org.freedesktop.DBus.Error.ServiceUnknown",
+                   "The name org.xfce.SessionManager was not provided by any .service files",
+                   nullptr, {{"Shutdown(true)"}, {"PowerOff(false)"}, {}}},
+        AnswerCase{"XfceNameHasNoOwner", Desktop::Xfce, 2, false,
+                   sessionManagerOfXfce, "Logout", "bb", "",
+                   "org.freedesktop.DBus.Error.NameHasNoOwner",
+                   "Could not get owner of name org.xfce.SessionManager: no such name",
+                   nullptr, {{"Logout(false, true)"}, {"GetSessionByPID(%pid)"}, {"Terminate()"}}},
+        AnswerCase{"MateServiceUnknown", Desktop::Mate, 1, false,
+                   sessionManagerOfMate, "RequestReboot", "", "",
+                   "org.freedesktop.DBus.Error.ServiceUnknown",
+                   "The name org.gnome.SessionManager was not provided by any .service files",
+                   nullptr, {{"RequestReboot()"}, {"Reboot(false)"}, {}}}),
+    caseName);
+// clang-format on
+
+// A peer that answers after PowerActions stopped waiting: the session manager's silence is reported
+// as its own and not gone around through logind.
+class SlowAnswers : public OnDesktop, public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(SlowAnswers, AreToldAsNoAnswer) {
+    const AnswerCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(prepare(c.desktop, shortAnswerTimeout));
+    ASSERT_NO_FATAL_FAILURE(answerWith(c.desktop, c.byLogind, c.interface, c.method, c.inSignature,
+                                       c.outSignature, QStringLiteral("time.sleep(1.5)")));
+    const Recorded expected = withThisPid(c.expected);
+
+    actions().perform(c.actionIndex);
+
+    ASSERT_TRUE(waitForFailure()) << testing::PrintToString(recorded());
+    settle(); // the mock has woken and answered, too late
+    EXPECT_EQ(m_failures.messages, Calls{c.shown});
+    EXPECT_EQ(reportLines(m_stderr.text()), Calls{reportLine(c.shown, c.errorName)});
+    EXPECT_EQ(recorded(), expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Peers, SlowAnswers,
+    testing::Values(
+        AnswerCase{"Xfce", Desktop::Xfce, 0, false, sessionManagerOfXfce, "Shutdown", "b", "",
+                   "org.freedesktop.DBus.Error.NoReply", "",
+                   "PowerOff got no answer from the session manager within 0.3 s",
+                   {{"Shutdown(true)"}, {}, {}}},
+        AnswerCase{"Mate", Desktop::Mate, 2, false, sessionManagerOfMate, "Logout", "u", "",
+                   "org.freedesktop.DBus.Error.NoReply", "",
+                   "LogOff got no answer from the session manager within 0.3 s",
+                   {{"Logout(1)"}, {}, {}}},
+        AnswerCase{"Logind", Desktop::NoSessionManager, 1, true, logindOfTheMachine, "Reboot",
+                   "b", "", "org.freedesktop.DBus.Error.NoReply", "",
+                   "ReBoot got no answer from systemd-logind within 0.3 s",
+                   {{}, {"Reboot(false)"}, {}}}),
+    caseName);
+// clang-format on
+
+struct GoneCase {
+    const char* name;
+    QString service;
+    QString path;
+    QString interface;
+    QString method;
+    QString inSignature;
+    int actionIndex;
+    Recorded expected; // of logind
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GoneSessionManagers : public testing::TestWithParam<GoneCase> {};
+
+// The session manager leaves the bus with the request unanswered, on a bus of this test's own: it
+// is gone, and logind takes the request.
+TEST_P(GoneSessionManagers, LeaveTheRequestToLogind) {
+    const GoneCase& c = GetParam();
+    const QString failure = testPeers().prepare(Desktop::NoSessionManager);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    TestBus bus(QStringLiteral("gone-session"));
+    MockPeer mock(bus, BusRole::Session, c.service, {c.service, c.path, c.interface});
+    ASSERT_TRUE(mock.waitUntilServing()) << mock.failure().toStdString();
+    ASSERT_TRUE(addMockMethod(bus.connection(), {c.service, c.path}, c.interface, c.method,
+                              c.inSignature, {}, QStringLiteral("os._exit(0)"))
+                    .isEmpty());
+    StderrCapture standardError;
+    FailureLog failures;
+    PowerActions actions(bus.connection(), testPeers().systemBus());
+    actions.setListener(&failures);
+    const QDBusConnection system = testPeers().systemBus();
+    const Recorded expected = withThisPid(c.expected);
+    const auto logind = [&] {
+        return Recorded{{},
+                        toCalls(mockCalls(system, logindManager)),
+                        toCalls(mockCalls(system, logindSession))};
+    };
+
+    actions.perform(c.actionIndex);
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return logind().count() >= expected.count(); }, answerTimeoutMs))
+        << testing::PrintToString(logind());
+    EXPECT_TRUE(roundTrip(system, logindManager.service));
+    EXPECT_EQ(logind(), expected);
+    EXPECT_EQ(failures.messages, Calls{});
+    EXPECT_EQ(reportLines(standardError.text()), Calls{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, GoneSessionManagers,
+    testing::Values(GoneCase{"Xfce",
+                             QStringLiteral("org.xfce.SessionManager"),
+                             QStringLiteral("/org/xfce/SessionManager"),
+                             QStringLiteral("org.xfce.Session.Manager"),
+                             QStringLiteral("Shutdown"),
+                             QStringLiteral("b"),
+                             0,
+                             {{}, {"PowerOff(false)"}, {}}},
+                    GoneCase{"Mate",
+                             QStringLiteral("org.gnome.SessionManager"),
+                             QStringLiteral("/org/gnome/SessionManager"),
+                             QStringLiteral("org.gnome.SessionManager"),
+                             QStringLiteral("Logout"),
+                             QStringLiteral("u"),
+                             2,
+                             {{}, {"GetSessionByPID(%pid)"}, {"Terminate()"}}}),
+    [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
 
 struct NoBusCase {
     const char* name;
     bool busesOfTheEnvironment; // else connections made to no bus
     int actionIndex;
-    const char* report;
+    const char* shown;
 };
 
 void PrintTo(const NoBusCase& c, std::ostream* os) {
@@ -368,10 +578,12 @@ void PrintTo(const NoBusCase& c, std::ostream* os) {
 
 class WithoutAnyBus : public testing::TestWithParam<NoBusCase> {};
 
-// main() points the environment at no bus at all.
-TEST_P(WithoutAnyBus, OneLineOnStandardError) {
+// main() points the environment at no bus at all. The failure is told at once, from perform()
+// itself.
+TEST_P(WithoutAnyBus, IsToldAtOnce) {
     const NoBusCase& c = GetParam();
     StderrCapture standardError;
+    FailureLog failures;
     auto actions = c.busesOfTheEnvironment
                        ? std::make_unique<PowerActions>()
                        : std::make_unique<PowerActions>(
@@ -379,25 +591,41 @@ TEST_P(WithoutAnyBus, OneLineOnStandardError) {
                                                            QStringLiteral("no-session-bus")),
                              QDBusConnection::connectToBus(QStringLiteral("disabled:"),
                                                            QStringLiteral("no-system-bus")));
+    actions->setListener(&failures);
 
     actions->perform(c.actionIndex);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !reportLines(standardError.text()).empty(); },
-                                answerTimeoutMs));
-    EXPECT_EQ(reportLines(standardError.text()), Calls{c.report});
+    EXPECT_EQ(failures.messages, Calls{c.shown});
+    EXPECT_EQ(reportLines(standardError.text()),
+              Calls{reportLine(c.shown, "org.freedesktop.DBus.Error.Disconnected")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Connections, WithoutAnyBus,
     testing::Values(NoBusCase{"ConnectionsToNoBus", false, 0,
-                              "halvora: power off request failed: "
-                              "org.freedesktop.DBus.Error.Disconnected: Not connected to D-Bus "
-                              "server"},
+                              "PowerOff could not be requested: there is no system bus"},
                     NoBusCase{"BusesOfTheEnvironment", true, 2,
-                              "halvora: log off request failed: "
-                              "org.freedesktop.DBus.Error.Disconnected: Not connected to D-Bus "
-                              "server"}),
+                              "LogOff could not be requested: there is no system bus"}),
     [](const testing::TestParamInfo<NoBusCase>& info) { return std::string(info.param.name); });
+
+// A system bus without logind, as in a container.
+TEST(SystemBusWithoutLogind, IsToldAsLogindNotRunning) {
+    TestBus system(QStringLiteral("system-without-logind"));
+    ASSERT_TRUE(system.failure().isEmpty()) << system.failure().toStdString();
+    StderrCapture standardError;
+    FailureLog failures;
+    PowerActions actions(QDBusConnection::connectToBus(QStringLiteral("disabled:"),
+                                                       QStringLiteral("no-session-bus")),
+                         system.connection());
+    actions.setListener(&failures);
+
+    actions.perform(1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.messages.empty(); }, answerTimeoutMs));
+    EXPECT_EQ(failures.messages,
+              Calls{"ReBoot could not be requested: systemd-logind is not running"});
+    EXPECT_EQ(reportLines(standardError.text()).size(), 1u);
+}
 
 // A session manager that takes its time to answer: perform() returns at once, the event loop
 // goes on turning while the answer is awaited, and the late answer is no failure.
@@ -417,7 +645,9 @@ TEST(SlowSessionManager, IsNotWaitedFor) {
                               QStringLiteral("open('%1', 'w').close(); time.sleep(2)").arg(asked))
                     .isEmpty());
     StderrCapture standardError;
+    FailureLog failures;
     PowerActions actions(bus.connection(), testPeers().systemBus());
+    actions.setListener(&failures);
 
     QElapsedTimer sinceTick;
     qint64 longestPause = 0;
@@ -441,6 +671,7 @@ TEST(SlowSessionManager, IsNotWaitedFor) {
     EXPECT_EQ(toCalls(mockCalls(bus.connection(), xfce)), Calls{"Shutdown(true)"});
     EXPECT_TRUE(roundTrip(testPeers().systemBus(), logindManager.service));
     EXPECT_EQ(toCalls(mockCalls(testPeers().systemBus(), logindManager)), Calls{});
+    EXPECT_EQ(failures.messages, Calls{});
     EXPECT_EQ(reportLines(standardError.text()), Calls{});
 }
 

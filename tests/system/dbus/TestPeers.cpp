@@ -49,14 +49,14 @@ std::vector<MockedService> sessionServices(Desktop desktop) {
                  {{QStringLiteral("Shutdown"), QStringLiteral("b")},
                   {QStringLiteral("Restart"), QStringLiteral("b")},
                   {QStringLiteral("Logout"), QStringLiteral("bb")}}}};
-    case Desktop::MateOrCinnamon:
+    case Desktop::Mate:
+        // mate-session: the two requests without a dialog, Shutdown with one, and no Reboot.
         return {{QStringLiteral("org.gnome.SessionManager"),
                  QStringLiteral("/org/gnome/SessionManager"),
                  QStringLiteral("org.gnome.SessionManager"),
-                 {{QStringLiteral("Shutdown"), {}},
-                  {QStringLiteral("Reboot"), {}},
-                  {QStringLiteral("RequestShutdown"), {}},
+                 {{QStringLiteral("RequestShutdown"), {}},
                   {QStringLiteral("RequestReboot"), {}},
+                  {QStringLiteral("Shutdown"), {}},
                   {QStringLiteral("Logout"), QStringLiteral("u")}}}};
     case Desktop::Gnome:
         // Shutdown and Reboot ask the user; there is no request without a dialog.
@@ -110,8 +110,8 @@ const char* desktopName(Desktop desktop) {
         return "Plasma";
     case Desktop::Xfce:
         return "Xfce";
-    case Desktop::MateOrCinnamon:
-        return "MateOrCinnamon";
+    case Desktop::Mate:
+        return "Mate";
     case Desktop::Gnome:
         return "Gnome";
     case Desktop::Lxqt:

@@ -14,7 +14,7 @@
 enum class Desktop {
     Plasma,
     Xfce,
-    MateOrCinnamon,
+    Mate,
     Gnome,
     Lxqt,
     NoSessionManager, // a session bus without any session manager

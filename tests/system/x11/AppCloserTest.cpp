@@ -2,6 +2,8 @@
 
 #include "FakeWindowSystem.h"
 #include "support/FakeCountdownView.h"
+#include "support/ScopedLocale.h"
+#include "support/StderrCapture.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -18,27 +20,6 @@ std::string repeated(const std::string& text, int count) {
         result += text;
     return result;
 }
-
-// The user's locale for the duration of a test, through the environment the search reads it from.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char* name) {
-        if (const char* previous = std::getenv("LC_ALL"))
-            m_previous = previous;
-        setenv("LC_ALL", name, 1);
-    }
-    ~ScopedLocale() {
-        if (m_previous)
-            setenv("LC_ALL", m_previous->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-    }
-    ScopedLocale(const ScopedLocale&) = delete;
-    ScopedLocale& operator=(const ScopedLocale&) = delete;
-
-private:
-    std::optional<std::string> m_previous;
-};
 
 struct SearchCase {
     const char* name;
@@ -102,7 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"PartOfACharacterNeverMatches", "C.UTF-8", {"Zoë äpfel"}, "\xa4", {}},
         SearchCase{"CyrillicWithoutRegardToCase", "C.UTF-8", {"ПРОИГРЫВАТЕЛЬ"}, "проигрыватель", 0},
         SearchCase{"NonUtf8LocaleFallsBackToUtf8Rules", "C", {"CAFÉ ПЛЕЕР"}, "café плеер", 0},
-        SearchCase{"UserLocaleRulesTurkishDotlessI", "tr_TR.UTF-8", {"KAPALI"}, "kapalı", 0},
+        // I is i in every locale; every other letter folds by the locale's rules
+        SearchCase{"TurkishCapitalI", "tr_TR.UTF-8", {"My MIXMP3 Player"}, Fragment, 0},
+        SearchCase{"AzerbaijaniCapitalI", "az_AZ.UTF-8", {"My MIXMP3 Player"}, Fragment, 0},
+        SearchCase{"TurkishFragmentInCapitals", "tr_TR.UTF-8", {"my mixmp3 player"}, "MIXMP3", 0},
+        SearchCase{"TurkishDottedCapitalI", "tr_TR.UTF-8", {"İSTANBUL RADYOSU"}, "istanbul", 0},
+        SearchCase{"TurkishLetters", "tr_TR.UTF-8", {"ŞARKI ÇALAR: ĞÜÖ"}, "şarki çalar: ğüö", 0},
+        SearchCase{"AzerbaijaniSchwa", "az_AZ.UTF-8", {"MƏNİM PLEYERİM"}, "mənim pleyerim", 0},
+        SearchCase{"DotlessIIsALetterOfItsOwn", "tr_TR.UTF-8", {"KAPALI", "kapalı"}, "kapalı", 1},
         SearchCase{
             "InvalidBytesHideNothingAfterThem", "C.UTF-8", {"\xf0\x9fmixmp3\xe2\x82"}, Fragment, 0},
         SearchCase{"InvalidByteMatchesOnlyItself", "C.UTF-8", {"café", "caf\xe9"}, "CAF\xe9", 1}),
@@ -120,9 +108,47 @@ TEST_F(CloseOldApp, ShowsFocusesAndPressesEscapeInTheWindowOfAppEditsText) {
     closer.CloseOldApp("editor");
     EXPECT_EQ(view.timeLeftBoxCaption, "Window Finded");
     EXPECT_EQ(windows.calls,
-              (std::vector<std::string>{"showNormal 1", "bringToFront 1", "pressEscape"}))
+              (std::vector<std::string>{"showNormal 1", "bringToFront 1", "pressEscape 1"}))
         << "AppEdit's text is searched, not the argument";
 }
+
+struct FocusCase {
+    const char* name;
+    bool takesFocus;
+    bool keepsFocus;
+    std::vector<std::string> calls;
+};
+
+void PrintTo(const FocusCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CloseOldAppWithoutFocus : public testing::TestWithParam<FocusCase> {};
+
+// A key pressed into a window without the focus lands in whichever window has it.
+TEST_P(CloseOldAppWithoutFocus, PressesNothingMoreAndSaysSoOnOneLine) {
+    FakeCountdownView view;
+    view.appEdit = "mixmp3";
+    FakeWindowSystem windows({"editor", "Mixmp3\n\x1b[2J playing"});
+    windows.takesFocus = GetParam().takesFocus;
+    windows.keepsFocus = GetParam().keepsFocus;
+    OldAppCloser closer(view, windows);
+    const StderrCapture standardError;
+    closer.CloseOldApp("mixmp3");
+    EXPECT_EQ(view.timeLeftBoxCaption, "Window Finded");
+    EXPECT_EQ(windows.calls, GetParam().calls);
+    EXPECT_EQ(standardError.text(), "halvora: Escape was not pressed: the window \"Mixmp3  [2J "
+                                    "playing\" did not take the keyboard focus\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CloseOldAppWithoutFocus,
+    testing::Values(FocusCase{"NeverGetsIt", false, true, {"showNormal 1", "bringToFront 1"}},
+                    FocusCase{"LosesItBeforeTheKey",
+                              true,
+                              false,
+                              {"showNormal 1", "bringToFront 1", "pressEscape 1"}}),
+    [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CloseOldApp, SaysSoWhenNoWindowHoldsTheText) {
     view.appEdit = "winamp";

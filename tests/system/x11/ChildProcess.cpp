@@ -62,6 +62,11 @@ bool ChildProcess::running() {
     return !m_ended;
 }
 
+void ChildProcess::signal(int number) {
+    if (running())
+        kill(m_pid, number);
+}
+
 std::string readLine(int descriptor, int timeoutMilliseconds) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);

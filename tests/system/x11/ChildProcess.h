@@ -25,6 +25,7 @@ public:
 
     // False once the program has ended.
     bool running();
+    void signal(int number);
 
 private:
     pid_t m_pid = -1;

@@ -24,11 +24,20 @@ public:
     }
     std::string title(WindowId window) override { return m_titles.at(positionOf(window)); }
     void showNormal(WindowId window) override { calls.push_back("showNormal " + name(window)); }
-    void bringToFront(WindowId window) override { calls.push_back("bringToFront " + name(window)); }
-    void pressEscape() override { calls.push_back("pressEscape"); }
+    bool bringToFront(WindowId window) override {
+        calls.push_back("bringToFront " + name(window));
+        return takesFocus;
+    }
+    bool pressEscape(WindowId window) override {
+        calls.push_back("pressEscape " + name(window));
+        return keepsFocus;
+    }
 
     int searches = 0;
     std::vector<std::string> calls;
+    // whether the found window gets the focus, and whether it still has it for the key
+    bool takesFocus = true;
+    bool keepsFocus = true;
 
 private:
     static std::size_t positionOf(WindowId window) { return (window - idOf(0)) / 0x10; }

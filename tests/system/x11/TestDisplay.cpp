@@ -103,6 +103,16 @@ WindowId TestDisplay::focus() const {
     return focus;
 }
 
+void TestDisplay::giveFocus(WindowId window) const {
+    XSetInputFocus(m_connection, window, RevertToPointerRoot, CurrentTime);
+    XSync(m_connection, False);
+}
+
+void TestDisplay::movePointer(int x, int y) const {
+    XWarpPointer(m_connection, None, DefaultRootWindow(m_connection), 0, 0, 0, 0, x, y);
+    XSync(m_connection, False);
+}
+
 bool TestDisplay::isViewable(WindowId window) const {
     XWindowAttributes attributes{};
     return XGetWindowAttributes(m_connection, window, &attributes) != 0 &&

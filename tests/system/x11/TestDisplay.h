@@ -43,6 +43,10 @@ public:
 
     // The window with the keyboard focus; NoWindow (or PointerRoot, 1) when no window has it.
     WindowId focus() const;
+    // Gives the window the keyboard focus, as a desktop without a window manager does on a click.
+    void giveFocus(WindowId window) const;
+    // Moves the pointer to a place on the screen. Test windows open at (100, 100), 300 by 200.
+    void movePointer(int x, int y) const;
     bool isViewable(WindowId window) const;
     // WM_STATE's state: 1 normal, 3 iconic; nullopt when the window has none.
     std::optional<long> wmState(WindowId window) const;

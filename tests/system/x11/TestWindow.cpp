@@ -23,6 +23,18 @@ const char* stateName(StartState state) {
     return "normal";
 }
 
+const char* focusName(FocusWay focus) {
+    switch (focus) {
+    case FocusWay::Refuses:
+        return "refuses";
+    case FocusWay::DestroysItself:
+        return "destroys";
+    case FocusWay::Takes:
+        break;
+    }
+    return "takes";
+}
+
 } // namespace
 
 TestWindow::TestWindow(const TestDisplay& display, const std::filesystem::path& log,
@@ -36,7 +48,7 @@ TestWindow::TestWindow(const TestDisplay& display, const std::filesystem::path& 
     m_process = std::make_unique<ChildProcess>(
         std::vector<std::string>{HALVORA_TEST_WINDOW, display.name(), log.string(), spec.title,
                                  spec.kind == TitleKind::Net ? "net" : "legacy",
-                                 stateName(spec.state)},
+                                 stateName(spec.state), focusName(spec.focus)},
         options);
     close(pipe[1]);
     const std::string id = readLine(pipe[0], 10000);

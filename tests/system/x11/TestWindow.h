@@ -12,10 +12,14 @@ enum class TitleKind { Net, Legacy };
 // OnSecondDesktop: shown, then moved to the second desktop by the test, as a pager would.
 enum class StartState { Normal, Iconic, Maximized, Withdrawn, OnSecondDesktop };
 
+// Refuses: takes no input, and hands the focus on when given it; DestroysItself: when focused.
+enum class FocusWay { Takes, Refuses, DestroysItself };
+
 struct WindowSpec {
     std::string title;
     StartState state = StartState::Normal;
     TitleKind kind = TitleKind::Net;
+    FocusWay focus = FocusWay::Takes;
 };
 
 // One x11_test_window program on the test display, logging what it receives.

@@ -1,8 +1,12 @@
-// A window for the tests of the window search: it takes a title and a starting state, prints its
-// window id on stdout once it exists, and then logs its focus changes, every key event it gets and
-// every marker message to a file, one line each, until it is killed.
+// A window for the tests of the window search: it takes a title, a starting state and a way with
+// the focus, prints its window id on stdout once it exists, and then logs its focus changes, every
+// key event it gets and every marker message to a file, one line each, until it is killed.
 //
-// x11_test_window DISPLAY LOG TITLE net|legacy normal|iconic|maximized|withdrawn
+// x11_test_window DISPLAY LOG TITLE net|legacy normal|iconic|maximized|withdrawn FOCUS
+//
+// FOCUS: "takes" it as windows do; "refuses" it, as a window that takes no input says to the
+// window manager, and hands it on to the pointer's window when given it all the same; "destroys"
+// its window as soon as it gets it.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -32,10 +36,10 @@ void setTitle(Display* display, Window window, const char* title, std::string_vi
     }
 }
 
-void setState(Display* display, Window window, std::string_view state) {
+void setState(Display* display, Window window, std::string_view state, bool input) {
     XWMHints hints{};
     hints.flags = InputHint | StateHint;
-    hints.input = True;
+    hints.input = input ? True : False;
     hints.initial_state = state == "iconic" ? IconicState : NormalState;
     XSetWMHints(display, window, &hints);
     if (state == "maximized") {
@@ -51,9 +55,10 @@ void setState(Display* display, Window window, std::string_view state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6)
+    if (argc != 7)
         return 2;
     const std::string_view state = argv[5];
+    const std::string_view focus = argv[6];
     Display* display = XOpenDisplay(argv[1]);
     std::FILE* log = std::fopen(argv[2], "w");
     if (display == nullptr || log == nullptr)
@@ -66,7 +71,7 @@ int main(int argc, char** argv) {
         XCreateWindow(display, DefaultRootWindow(display), 100, 100, 300, 200, 0, CopyFromParent,
                       InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &attributes);
     setTitle(display, window, argv[3], argv[4]);
-    setState(display, window, state);
+    setState(display, window, state, focus != "refuses");
     if (state != "withdrawn")
         XMapWindow(display, window);
     XSync(display, False);
@@ -81,8 +86,16 @@ int main(int argc, char** argv) {
         case FocusIn:
         case FocusOut:
             // the pointer's own focus notifications say nothing about the keyboard focus
-            if (event.xfocus.detail != NotifyPointer)
-                std::fprintf(log, "%s\n", event.type == FocusIn ? "focus-in" : "focus-out");
+            if (event.xfocus.detail == NotifyPointer)
+                break;
+            std::fprintf(log, "%s\n", event.type == FocusIn ? "focus-in" : "focus-out");
+            if (event.type == FocusIn && focus == "refuses")
+                XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+            if (event.type == FocusIn && focus == "destroys") {
+                XDestroyWindow(display, window);
+                std::fprintf(log, "destroyed\n");
+            }
+            XFlush(display);
             break;
         case KeyPress:
         case KeyRelease: {

@@ -1,8 +1,10 @@
-#include "system/X11WindowSystem.h"
+#include "system/x11/X11WindowSystem.h"
 
 #include "TestDisplay.h"
 #include "TestWindow.h"
 #include "support/FakeCountdownView.h"
+#include "support/ScopedLocale.h"
+#include "support/StderrCapture.h"
 #include "system/AppCloser.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <memory>
 #include <optional>
 #include <random>
@@ -48,6 +51,7 @@ struct WindowCase {
     std::vector<WindowSpec> windowsInStartOrder; // the last one started is the highest
     std::string fragment;
     std::optional<std::size_t> target;
+    const char* locale = "C.UTF-8";
 };
 
 std::string repeated(char character, std::size_t count) {
@@ -73,6 +77,8 @@ const std::vector<WindowCase> WindowCases = {
      "CRÈME",
      0},
     {"NoTitleHoldsTheFragment", {Editor}, "mixmp3", {}},
+    {"TurkishUser", {{"My MIXMP3 Player"}, Editor}, "mixmp3", 0, "tr_TR.UTF-8"},
+    {"AzerbaijaniUser", {{"My MIXMP3 Player"}, Editor}, "mixmp3", 0, "az_AZ.UTF-8"},
 };
 
 using WindowParam = std::tuple<Desktop, WindowCase>;
@@ -136,6 +142,10 @@ TEST_P(WindowSearch, FindsShowsFocusesAndPressesEscapeOnceInTheMatchingWindow) {
     for (const WindowSpec& spec : row().windowsInStartOrder)
         ASSERT_NO_FATAL_FAILURE(start(spec));
 
+    const ScopedLocale locale(row().locale);
+    locale_t available = newlocale(LC_CTYPE_MASK, row().locale, nullptr);
+    ASSERT_NE(available, nullptr) << row().locale << " is not compiled (LOCPATH)";
+    freelocale(available);
     X11WindowSystem system(display->name());
     FakeCountdownView view;
     view.appEdit = row().fragment;
@@ -170,6 +180,70 @@ INSTANTIATE_TEST_SUITE_P(
         const char* desktop =
             std::get<Desktop>(info.param) == Desktop::Openbox ? "Openbox" : "NoWindowManager";
         return std::string(desktop) + "_" + std::get<WindowCase>(info.param).name;
+    });
+
+using FocusParam = std::tuple<Desktop, FocusWay>;
+
+class FocusNotTaken : public testing::TestWithParam<FocusParam> {};
+
+// A key pressed into a window that has not taken the focus lands in the window that had it: here
+// an editor, which may hold unsaved work.
+TEST_P(FocusNotTaken, TheWindowFocusedBeforeNeverReceivesAKey) {
+    const auto [desktop, focusWay] = GetParam();
+    TestDisplay display(desktop == Desktop::Openbox);
+    TemporaryDirectory logs;
+    // started minimised, so that openbox does not focus it when it maps
+    const TestWindow found(
+        display, logs.path() / "found.log",
+        WindowSpec{"My MIXMP3 Player", StartState::Iconic, TitleKind::Net, focusWay});
+    const TestWindow editor(display, logs.path() / "editor.log", Editor);
+    if (desktop == Desktop::NoWindowManager)
+        display.giveFocus(editor.id());
+    // Without a window manager the focus of a destroyed window falls back to the window under the
+    // pointer: the editor, once the found window has gone.
+    if (focusWay == FocusWay::DestroysItself)
+        display.movePointer(200, 200);
+    ASSERT_TRUE(waitFor([&] { return display.focus() == editor.id(); }));
+
+    X11WindowSystem system(display.name());
+    FakeCountdownView view;
+    view.appEdit = "mixmp3";
+    OldAppCloser closer(view, system);
+    const StderrCapture standardError;
+    closer.CloseOldApp("mixmp3");
+
+    EXPECT_EQ(view.timeLeftBoxCaption, "Window Finded");
+    ASSERT_TRUE(editor.catchUp(display, 1));
+    EXPECT_EQ(editor.keyEvents(), std::vector<std::string>{});
+    EXPECT_FALSE(display.isEscapeDown()) << "Escape must not stay held down";
+    const bool reported = standardError.text().find(
+                              "halvora: Escape was not pressed: the window \"My MIXMP3 "
+                              "Player\" did not take the keyboard focus\n") != std::string::npos;
+    if (focusWay == FocusWay::Refuses) {
+        ASSERT_TRUE(found.catchUp(display, 2));
+        EXPECT_NE(found.keyEvents() == EscapeOnce, reported)
+            << "Escape either reached the found window or standard error says it was not pressed";
+        if (desktop == Desktop::Openbox) {
+            EXPECT_TRUE(reported) << "openbox never focuses a window that takes no input";
+        }
+    } else {
+        EXPECT_TRUE(waitFor([&] {
+            const std::vector<std::string> lines = found.logLines();
+            return std::find(lines.begin(), lines.end(), "destroyed") != lines.end();
+        })) << "the found window got the focus";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, FocusNotTaken,
+    testing::Combine(testing::Values(Desktop::Openbox, Desktop::NoWindowManager),
+                     testing::Values(FocusWay::Refuses, FocusWay::DestroysItself)),
+    [](const testing::TestParamInfo<FocusParam>& info) {
+        const char* desktop =
+            std::get<Desktop>(info.param) == Desktop::Openbox ? "Openbox" : "NoWindowManager";
+        const char* way =
+            std::get<FocusWay>(info.param) == FocusWay::Refuses ? "Refuses" : "DestroysItself";
+        return std::string(desktop) + "_" + way;
     });
 
 // Windows come and go while the program runs. One that has gone gives no title and harms

@@ -23,9 +23,10 @@ public:
     WindowId nextWindow(WindowId window) override;
     std::string title(WindowId window) override;
     void showNormal(WindowId window) override;
-    // Returns when the window has the focus, or after a short while when it does not get it.
-    void bringToFront(WindowId window) override;
-    void pressEscape() override;
+    bool bringToFront(WindowId window) override;
+    // The server is held for the look at the focus and the key, so that no other client can move
+    // the focus in between.
+    bool pressEscape(WindowId window) override;
 
 private:
     struct Connection;

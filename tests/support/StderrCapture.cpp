@@ -1,4 +1,4 @@
-#include "tests/system/dbus/StderrCapture.h"
+#include "support/StderrCapture.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "system/X11WindowList.h"
+#include "system/x11/X11WindowList.h"
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>

@@ -1,6 +1,6 @@
-#include "system/X11WindowSystem.h"
+#include "system/x11/X11WindowSystem.h"
 
-#include "system/X11WindowList.h"
+#include "system/x11/X11WindowList.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -20,7 +20,7 @@ using SteadyClock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // The window manager acts on its own time; it normally moves the focus within milliseconds.
-constexpr milliseconds FocusWait{500};
+constexpr milliseconds FocusWait{1000};
 constexpr milliseconds FocusPoll{5};
 constexpr milliseconds TimestampWait{1000};
 
@@ -301,10 +301,10 @@ void X11WindowSystem::showNormal(WindowId window) {
                 static_cast<long>(c->atom(NetWmStateMaximizedHorz)), SourcePager, 0});
 }
 
-void X11WindowSystem::bringToFront(WindowId window) {
+bool X11WindowSystem::bringToFront(WindowId window) {
     Connection* c = connection();
     if (c == nullptr)
-        return;
+        return false;
     {
         const ErrorTrap trap(c->display);
         const Time now = c->serverTime();
@@ -317,23 +317,32 @@ void X11WindowSystem::bringToFront(WindowId window) {
             XSetInputFocus(c->display, window, RevertToPointerRoot, now);
         }
     }
-    // Keys pressed before the focus has arrived would go to the window that had it.
     const auto deadline = SteadyClock::now() + FocusWait;
     const ErrorTrap trap(c->display);
-    while (!c->hasFocus(window) && SteadyClock::now() < deadline)
+    while (!c->hasFocus(window)) {
+        if (SteadyClock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(FocusPoll);
+    }
+    return true;
 }
 
-void X11WindowSystem::pressEscape() {
+bool X11WindowSystem::pressEscape(WindowId window) {
     Connection* c = connection();
     if (c == nullptr || !c->hasXTest)
-        return;
-    const ErrorTrap trap(c->display);
+        return false;
     const KeyCode escape = XKeysymToKeycode(c->display, XK_Escape);
     if (escape == 0)
-        return;
-    // The release follows at once: a key pressed and never released stays down in the server
-    // and repeats into whatever window has the focus.
-    XTestFakeKeyEvent(c->display, escape, True, CurrentTime);
-    XTestFakeKeyEvent(c->display, escape, False, CurrentTime);
+        return false;
+    const ErrorTrap trap(c->display);
+    XGrabServer(c->display);
+    const bool focused = c->hasFocus(window);
+    if (focused) {
+        // The release follows at once: a key pressed and never released stays down in the
+        // server and repeats into whatever window has the focus.
+        XTestFakeKeyEvent(c->display, escape, True, CurrentTime);
+        XTestFakeKeyEvent(c->display, escape, False, CurrentTime);
+    }
+    XUngrabServer(c->display);
+    return focused;
 }

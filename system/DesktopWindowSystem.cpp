@@ -1,0 +1,62 @@
+#include "system/DesktopWindowSystem.h"
+
+#include "system/wayland/WaylandConnection.h"
+#include "system/wayland/WlrWindowSystem.h"
+#include "system/x11/X11WindowSystem.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+} // namespace
+
+DesktopWindowSystem::DesktopWindowSystem()
+    : DesktopWindowSystem(environment("WAYLAND_DISPLAY"), {}) {}
+
+DesktopWindowSystem::DesktopWindowSystem(std::string waylandDisplay, std::string x11Display)
+    : m_waylandDisplay(std::move(waylandDisplay))
+    , m_x11Display(std::move(x11Display)) {}
+
+DesktopWindowSystem::~DesktopWindowSystem() = default;
+
+WindowSystem& DesktopWindowSystem::chosen() {
+    if (m_chosen)
+        return *m_chosen;
+    if (!m_waylandDisplay.empty()) {
+        const WaylandConnection compositor(m_waylandDisplay);
+        if (compositor.global("zwlr_foreign_toplevel_manager_v1") != nullptr)
+            m_chosen = std::make_unique<WlrWindowSystem>(m_waylandDisplay);
+    }
+    if (!m_chosen)
+        m_chosen = std::make_unique<X11WindowSystem>(m_x11Display);
+    return *m_chosen;
+}
+
+WindowId DesktopWindowSystem::topWindow() {
+    return chosen().topWindow();
+}
+
+WindowId DesktopWindowSystem::nextWindow(WindowId window) {
+    return chosen().nextWindow(window);
+}
+
+std::string DesktopWindowSystem::title(WindowId window) {
+    return chosen().title(window);
+}
+
+void DesktopWindowSystem::showNormal(WindowId window) {
+    chosen().showNormal(window);
+}
+
+bool DesktopWindowSystem::bringToFront(WindowId window) {
+    return chosen().bringToFront(window);
+}
+
+bool DesktopWindowSystem::pressEscape(WindowId window) {
+    return chosen().pressEscape(window);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "system/WindowSystem.h"
+
+#include <memory>
+#include <string>
+
+// The window system that the application closer searches. Which one is decided once, at the
+// first search, by what the compositor named by WAYLAND_DISPLAY advertises, whatever platform
+// this program's own window runs on: the X11 search sees XWayland windows only, and a Wayland
+// compositor turns an X client's activation into a mere hint. wlroots' toplevel management first,
+// then KDE's window management; where neither is offered, or no compositor answers, the X display.
+class DesktopWindowSystem : public WindowSystem {
+public:
+    // The compositor and the X display of the environment.
+    DesktopWindowSystem();
+    // An empty Wayland name stands for none, an empty X11 name for the environment's DISPLAY.
+    DesktopWindowSystem(std::string waylandDisplay, std::string x11Display);
+    ~DesktopWindowSystem() override;
+    DesktopWindowSystem(const DesktopWindowSystem&) = delete;
+    DesktopWindowSystem& operator=(const DesktopWindowSystem&) = delete;
+
+    WindowId topWindow() override;
+    WindowId nextWindow(WindowId window) override;
+    std::string title(WindowId window) override;
+    void showNormal(WindowId window) override;
+    bool bringToFront(WindowId window) override;
+    bool pressEscape(WindowId window) override;
+
+private:
+    WindowSystem& chosen();
+
+    std::string m_waylandDisplay;
+    std::string m_x11Display;
+    std::unique_ptr<WindowSystem> m_chosen;
+};

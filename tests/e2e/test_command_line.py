@@ -1,0 +1,206 @@
+"""The command line of the real program: help, the version and every bad argument are answered
+without a display or a window; the options set the window's controls over what its settings file
+restored, as an assistive tool reads them, they are what the window saves at exit, and --start
+presses Start as a click would."""
+
+import datetime
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+import halvora_window as ui
+from desktop import SYSTEM_PYTHON, PrivateDesktop, Program, wait_for
+
+PROGRAM = os.environ["HALVORA_PROGRAM"]
+HELPERS = os.environ["HALVORA_E2E_HELPERS"]
+HERE = os.path.dirname(os.path.abspath(__file__))
+ACCESSIBLE = os.path.join(HERE, "accessible.py")
+MAN_PAGE = os.path.join(HERE, "..", "..", "man", "halvora.1")
+OPTIONS = "--help, --version, --countdown, --at, --action, --close-app, --no-close-app, --start"
+
+
+def run_without_display(*arguments):
+    """The program with no display and no buses: anything that opened a window would fail."""
+    with tempfile.TemporaryDirectory() as home:
+        environment = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": home,
+                       "LANG": "C.UTF-8", "HALVORA_SETTINGS_DIR": home}
+        return subprocess.run([PROGRAM, *arguments], env=environment, capture_output=True,
+                              text=True, timeout=20)
+
+
+# A bad argument, and the one line the program answers it with.
+BAD_ARGUMENTS = {
+    "hours_past_the_day": (["--countdown", "25:00:00"],
+                           "--countdown '25:00:00' is not a duration H:MM:SS from 0:00:00 to "
+                           "23:59:59"),
+    "a_duration_without_seconds": (["--countdown", "1:2"],
+                                   "--countdown '1:2' is not a duration H:MM:SS from 0:00:00 to "
+                                   "23:59:59"),
+    "an_action_the_window_lacks": (["--action", "suspend"],
+                                   "--action 'suspend' is not one of poweroff, reboot or logoff"),
+    "a_day_that_does_not_exist": (["--at", "2026-02-30 10:00"],
+                                  "--at '2026-02-30 10:00' is not a moment [YYYY-MM-DD ]HH:MM[:SS], "
+                                  "a day from 1601-01-01 to 9999-12-31"),
+    "a_minute_past_the_hour": (["--at", "10:60"],
+                               "--at '10:60' is not a moment [YYYY-MM-DD ]HH:MM[:SS], a day from "
+                               "1601-01-01 to 9999-12-31"),
+    "an_unknown_option": (["--suspend"], f"unknown option '--suspend'; the options are {OPTIONS}"),
+    "an_unknown_short_option": (["-x"], f"unknown option '-x'; the options are {OPTIONS}"),
+    "an_argument_that_is_no_option": (["0:30:00"],
+                                      f"unexpected argument '0:30:00'; the options are {OPTIONS}"),
+    "a_value_missing": (["--start", "--countdown"], "--countdown needs a value H:MM:SS"),
+    "both_modes": (["--countdown", "0:10:00", "--at", "10:00"],
+                   "--countdown and --at exclude each other"),
+    "closing_and_not_closing": (["--close-app", "x", "--no-close-app"],
+                                "--close-app and --no-close-app exclude each other"),
+    "an_empty_title_fragment": (["--close-app", ""],
+                                "--close-app needs a text that the window's title contains; "
+                                "--no-close-app closes none"),
+}
+
+
+class WithoutDisplayTest(unittest.TestCase):
+    def test_version_prints_the_version_and_exits_0(self):
+        result = run_without_display("--version")
+        self.assertEqual((result.returncode, result.stdout, result.stderr),
+                         (0, "halvora 0.1.0.56\n", ""))
+
+    def test_help_and_the_manual_page_list_every_option_and_help_exits_0(self):
+        result = run_without_display("--help")
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        with open(MAN_PAGE, encoding="utf-8") as page:
+            manual = page.read().replace("\\-", "-")
+        for option in OPTIONS.split(", "):
+            self.assertIn(option, result.stdout)
+            self.assertIn(option, manual)
+
+
+def bad_argument_test(arguments, message):
+    def test(self):
+        result = run_without_display(*arguments)
+        self.assertEqual((result.returncode, result.stdout), (2, ""), result.stderr)
+        self.assertEqual(result.stderr, f"{os.path.basename(PROGRAM)}: {message}\n")
+
+    return test
+
+
+for name, (arguments, message) in BAD_ARGUMENTS.items():
+    setattr(WithoutDisplayTest, f"test_{name}_is_one_line_and_exit_status_2",
+            bad_argument_test(arguments, message))
+
+
+def read_settings(directory):
+    with open(os.path.join(directory, "Halvora"), encoding="utf-8") as text:
+        return dict(line.split("=", 1) for line in text.read().splitlines() if "=" in line)
+
+
+def write_settings(directory, **keys):
+    with open(os.path.join(directory, "Halvora"), "w", encoding="utf-8") as text:
+        text.write("[TTimerForm]\n" + "".join(f"{key}={value}\n" for key, value in keys.items()))
+
+
+def day_number(day):
+    return (day - datetime.date(1899, 12, 30)).days
+
+
+def seconds_of_day(value):
+    """The time of day of a saved date-time value, in whole seconds."""
+    return round((float(value) % 1) * 86400)
+
+
+# What the settings file held before the run: the options must win over it.
+RESTORED = {"CheckBoxOldApp_Checked": "False", "AppEdit_Text": "restored",
+            "RadioGroupAction_ItemIndex": "2", "TimePickerRC_Time": "36597.5",
+            "TimePickerRC_Date": "36597.5", "DatePicker_Checked": "True"}
+
+
+class OptionsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = cls.enterClassContext(PrivateDesktop())
+        cls.desktop.start_accessibility()
+        cls.text_height = ui.window_font_text_height(
+            cls.desktop, os.path.join(HELPERS, "window-font-height"))
+
+    def accessible(self, *arguments):
+        result = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE, *arguments],
+                                env=self.desktop.environment(), capture_output=True, text=True,
+                                timeout=20)
+        return result.stdout.strip() if result.returncode == 0 else None
+
+    def start(self, *arguments, restored=None):
+        settings = self.desktop.settings_directory()
+        write_settings(settings, **(restored or RESTORED))
+        program = self.enterContext(Program(self.desktop, PROGRAM, settings=settings,
+                                            arguments=arguments,
+                                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+        return program, program.main_window()
+
+    def exit_and_read_settings(self, program, window):
+        ui.press(window, "ButtonClose", self.text_height)
+        self.assertEqual(program.wait(20), 0, program.stderr())
+        return read_settings(program.settings)
+
+    def test_countdown_action_and_close_app_set_the_window_over_the_restored_settings(self):
+        program, window = self.start("--countdown", "1:02:03", "--action", "reboot",
+                                     "--close-app", "Editor")
+        wait_for(lambda: self.accessible("text", "Countdown") == "01:02:03", 20,
+                 "the countdown picker to read 01:02:03")
+        self.assertEqual(self.accessible("checked", "ReBoot"), "checked")
+        self.assertEqual(self.accessible("checked", "LogOff"), "unchecked")
+        self.assertEqual(self.accessible("checked", "Close Old APPS"), "checked")
+        self.assertEqual(self.accessible("text", "Application to close"), "Editor")
+        self.assertEqual(window.title(), "Halvora", "nothing was started")
+        saved = self.exit_and_read_settings(program, window)
+        self.assertEqual(seconds_of_day(saved["TimePickerRC_Time"]), 3723)
+        self.assertEqual(saved["RadioGroupAction_ItemIndex"], "1")
+        self.assertEqual((saved["CheckBoxOldApp_Checked"], saved["AppEdit_Text"]),
+                         ("True", "Editor"))
+
+    def test_at_with_a_day_ticks_the_date_picker_and_no_close_app_unticks_the_closer(self):
+        restored = dict(RESTORED, CheckBoxOldApp_Checked="True", DatePicker_Checked="False")
+        program, window = self.start("--at", "2030-06-15 08:30", "--no-close-app",
+                                     "--action", "LogOff", restored=restored)
+        wait_for(lambda: self.accessible("checked", "Close Old APPS") == "unchecked", 20,
+                 "Close Old APPS to be unticked")
+        self.assertEqual(self.accessible("checked", "LogOff"), "checked")
+        saved = self.exit_and_read_settings(program, window)
+        self.assertEqual(int(float(saved["DatePicker_Date"])),
+                         day_number(datetime.date(2030, 6, 15)))
+        self.assertEqual(saved["DatePicker_Checked"], "True")
+        self.assertEqual(seconds_of_day(saved["TimePickerRT_Time"]), 8 * 3600 + 30 * 60)
+        self.assertEqual(saved["CheckBoxOldApp_Checked"], "False")
+        self.assertEqual(saved["AppEdit_Text"], "restored", "the text is kept")
+        self.assertEqual(saved["RadioGroupAction_ItemIndex"], "2")
+
+    def test_at_without_a_day_unticks_the_date_picker_so_that_start_takes_today(self):
+        program, window = self.start("--at", "23:59:59")
+        wait_for(lambda: self.accessible("text", "Time") is not None, 20, "the window")
+        saved = self.exit_and_read_settings(program, window)
+        self.assertEqual(saved["DatePicker_Checked"], "False")
+        self.assertEqual(seconds_of_day(saved["TimePickerRT_Time"]), 86399)
+
+    def test_start_presses_start_and_the_countdown_ends_in_the_chosen_request(self):
+        earlier = len(self.desktop.power_requests())
+        program, window = self.start("--countdown", "0:00:03", "--action", "reboot", "--start")
+        started = time.monotonic()
+        wait_for(lambda: window.title() == "Timer Started ...", 10, "the countdown to start")
+        wait_for(lambda: self.desktop.power_requests()[earlier:], 10, "a power request")
+        self.assertLess(time.monotonic() - started, 4.5)
+        self.assertEqual(self.desktop.power_requests()[earlier:], ["Reboot False"])
+        wait_for(lambda: window.title() == "ReBoot", 10, "the caption of the expiry")
+
+    def test_start_with_a_moment_already_past_starts_nothing(self):
+        earlier = len(self.desktop.power_requests())
+        program, window = self.start("--at", "00:00:00", "--start")
+        wait_for(lambda: self.accessible("text", "Time") == "00:00:00", 20,
+                 "the real-time picker to read 00:00:00")
+        time.sleep(1.5)
+        self.assertEqual(window.title(), "Halvora")
+        self.assertEqual(self.desktop.power_requests()[earlier:], [])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,220 @@
+"""The Debian package as dpkg would install it, unpacked into a scratch directory: the program runs
+from there and links nothing that its Depends leave out, every file lies where desktops, software
+centres and man look for it, and the maintainer scripts make the settings directory and remove it
+on purge only, run in a mount namespace of their own so that this machine's /var/lib stays as it
+is."""
+
+import os
+import re
+import shutil
+import stat
+import struct
+import subprocess
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+PACKAGE = os.environ["HALVORA_PACKAGE"]
+VERSION = os.environ["HALVORA_VERSION"]
+SETTINGS_DIR = os.environ["HALVORA_SETTINGS_DIR"]
+SOURCE_DIR = os.environ["HALVORA_SOURCE_DIR"]
+APP_ID = "org.halvora.Halvora"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def run(*command, **options):
+    return subprocess.run(command, check=True, capture_output=True, text=True, **options).stdout
+
+
+def control_field(name):
+    return run("dpkg-deb", "--field", PACKAGE, name).strip()
+
+
+def depends_names():
+    """The package names in Depends, without their versions."""
+    return {re.match(r"[a-z0-9][a-z0-9+.-]+", entry.strip()).group(0)
+            for entry in control_field("Depends").split(",")}
+
+
+def png_size(path):
+    with open(path, "rb") as image:
+        header = image.read(24)
+    assert header[:8] == b"\x89PNG\r\n\x1a\n" and header[12:16] == b"IHDR", path
+    return struct.unpack(">II", header[16:24])
+
+
+def owning_package(library):
+    """The installed package that holds a library, by its path as the loader found it; with /usr
+    merged into /, dpkg may know the file under the other of its two names."""
+    candidates = [library, os.path.realpath(library)]
+    candidates += [c[len("/usr"):] if c.startswith("/usr/") else "/usr" + c for c in candidates]
+    for candidate in candidates:
+        found = subprocess.run(["dpkg-query", "--search", candidate], capture_output=True,
+                               text=True)
+        if found.returncode == 0:
+            return found.stdout.split(":")[0]
+    raise AssertionError(f"no installed package holds {library}")
+
+
+class UnpackedPackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.root = cls.enterClassContext(tempfile.TemporaryDirectory(prefix="halvora-deb-"))
+        run("dpkg-deb", "--extract", PACKAGE, cls.root)
+        cls.binary = os.path.join(cls.root, "usr/bin/halvora")
+
+    def path(self, relative):
+        return os.path.join(self.root, relative)
+
+    def test_the_control_fields_name_the_release_and_the_computed_dependencies(self):
+        architecture = run("dpkg", "--print-architecture").strip()
+        self.assertEqual(os.path.basename(PACKAGE), f"halvora_{VERSION}_{architecture}.deb")
+        self.assertEqual(control_field("Package"), "halvora")
+        self.assertEqual(control_field("Version"), VERSION)
+        self.assertEqual(control_field("Architecture"), architecture)
+        # dpkg-shlibdeps gives the C library, and Qt, a lowest version from their symbols files
+        depends = control_field("Depends")
+        for library_package in ("libc6", "libqt6core6", "libqt6widgets6"):
+            self.assertRegex(depends, rf"(^|, ){library_package} \(>= [^)]+\)")
+        self.assertIn(f"Depends: {depends}", run("dpkg-deb", "--info", PACKAGE))
+
+    def test_the_binary_is_stripped_and_runs_from_the_package(self):
+        self.assertTrue(os.access(self.binary, os.X_OK))
+        sections = run("readelf", "--section-headers", "--wide", self.binary)
+        self.assertNotIn(".symtab", sections)
+        self.assertNotIn(".debug_info", sections)
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        version = subprocess.run([self.binary, "--version"], capture_output=True, text=True,
+                                 timeout=30, env=environment)
+        self.assertEqual((version.returncode, version.stdout), (0, f"halvora {VERSION}\n"),
+                         version.stderr)
+
+    def test_every_library_the_binary_links_comes_from_a_package_in_depends(self):
+        dynamic = run("readelf", "--dynamic", self.binary)
+        needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic)
+        self.assertIn("libQt6Widgets.so.6", needed)
+        found = dict(re.findall(r"^\s*(\S+) => (/\S+)", run("ldd", self.binary), re.MULTILINE))
+        depends = depends_names()
+        for soname in needed:
+            with self.subTest(soname):
+                self.assertIn(soname, found, "the loader finds it")
+                self.assertIn(owning_package(found[soname]), depends)
+
+    def test_desktop_files_lie_where_desktops_look_for_them_and_are_valid(self):
+        entry = self.path(f"usr/share/applications/{APP_ID}.desktop")
+        metainfo = self.path(f"usr/share/metainfo/{APP_ID}.metainfo.xml")
+        run("desktop-file-validate", entry)
+        run("appstreamcli", "validate", "--no-net", metainfo)
+
+        with open(entry, encoding="utf-8") as text:
+            keys = dict(line.split("=", 1) for line in text.read().splitlines() if "=" in line)
+        self.assertTrue(os.access(self.path("usr/bin/" + keys["Exec"].split()[0]), os.X_OK))
+        self.assertEqual(keys["Icon"], APP_ID)
+
+        component = ElementTree.parse(metainfo).getroot()
+        self.assertEqual(component.findtext("id"), APP_ID)
+        self.assertEqual(component.findtext("launchable[@type='desktop-id']"), f"{APP_ID}.desktop")
+        newest = component.find("releases/release")
+        self.assertEqual(newest.get("version"), VERSION, "the newest release is this one")
+        self.assertRegex(newest.get("date"), r"^\d{4}-\d{2}-\d{2}$")
+
+    def test_the_icon_is_in_the_hicolor_theme_at_every_size(self):
+        icons = self.path("usr/share/icons/hicolor")
+        for size in ICON_SIZES:
+            with self.subTest(size=size):
+                self.assertEqual(png_size(f"{icons}/{size}x{size}/apps/{APP_ID}.png"),
+                                 (size, size))
+        with open(f"{icons}/scalable/apps/{APP_ID}.svg", encoding="utf-8") as drawing:
+            self.assertIn("<svg", drawing.read())
+
+    def test_the_manual_page_is_where_man_looks(self):
+        page = self.path("usr/share/man/man1/halvora.1.gz")
+        rendered = subprocess.run(["man", "--local-file", page], capture_output=True, text=True,
+                                  env=dict(os.environ, MANWIDTH="80", MAN_KEEP_STDERR="1"))
+        self.assertEqual(rendered.returncode, 0, rendered.stderr)
+        self.assertIn("halvora", rendered.stdout)
+        self.assertIn("--version", rendered.stdout)
+
+    def test_the_licence_is_named_alike_everywhere(self):
+        with open(os.path.join(SOURCE_DIR, "LICENSE"), encoding="utf-8") as licence:
+            self.assertIn("GNU GENERAL PUBLIC LICENSE\n                       Version 3",
+                          licence.read())
+        with open(self.path("usr/share/doc/halvora/copyright"), encoding="utf-8") as copyright:
+            text = copyright.read()
+        self.assertRegex(text, r"(?m)^License: GPL-3\+$")
+        self.assertIn("/usr/share/common-licenses/GPL-3", text)
+        metainfo = ElementTree.parse(self.path(f"usr/share/metainfo/{APP_ID}.metainfo.xml"))
+        self.assertEqual(metainfo.getroot().findtext("project_license"), "GPL-3.0-or-later")
+
+    def test_the_settings_directory_is_not_a_file_of_the_package(self):
+        self.assertFalse(os.path.lexists(self.path(SETTINGS_DIR.lstrip("/"))))
+
+
+# Runs the package's own maintainer scripts with a scratch directory mounted over the parent of the
+# settings directory; dpkg's database is mounted back in its place, read only, for the scripts'
+# dpkg-statoverride.
+IN_NAMESPACE = r"""
+set -eu
+parent=$(dirname "$SETTINGS_DIR")
+mkdir "$SCRATCH/dpkg" "$SCRATCH/parent"
+mount --bind /var/lib/dpkg "$SCRATCH/dpkg"
+mount --bind "$SCRATCH/parent" "$parent"
+if [ ! -d /var/lib/dpkg/info ]; then
+    mkdir -p /var/lib/dpkg
+    mount --bind -o ro "$SCRATCH/dpkg" /var/lib/dpkg
+fi
+say() { printf '%s: %s\n' "$1" "$(stat -c %a "$SETTINGS_DIR" 2>/dev/null || echo absent)"; }
+umask 077
+"$SCRIPTS/postinst" configure
+say configured
+echo settings > "$SETTINGS_DIR/Halvora"
+echo interrupted > "$SETTINGS_DIR/.Halvora.x1"
+"$SCRIPTS/postinst" configure 0.1.0.55
+say reconfigured
+"$SCRIPTS/postrm" remove
+say removed
+printf '%s\n' "$(ls -A "$SETTINGS_DIR" | tr '\n' ' ')"
+"$SCRIPTS/postrm" purge
+say purged
+"$SCRIPTS/postinst" configure
+echo other > "$SETTINGS_DIR/kept"
+"$SCRIPTS/postrm" purge
+say purged-with-another-file
+printf '%s\n' "$(ls -A "$SETTINGS_DIR")"
+"""
+
+
+class MaintainerScriptsTest(unittest.TestCase):
+    def namespace_command(self):
+        """As root a mount namespace will do; otherwise one inside a user namespace of its own."""
+        for command in (["unshare", "--mount"],
+                        ["unshare", "--user", "--map-root-user", "--mount"]):
+            if subprocess.run(command + ["true"], capture_output=True).returncode == 0:
+                return command
+        self.skipTest("no mount namespace may be made here")
+
+    def test_postinst_makes_the_settings_directory_for_everyone_and_purge_removes_it(self):
+        command = self.namespace_command()
+        with tempfile.TemporaryDirectory(prefix="halvora-scripts-") as scratch:
+            scripts = os.path.join(scratch, "control")
+            run("dpkg-deb", "--control", PACKAGE, scripts)
+            for script in ("postinst", "postrm"):
+                mode = os.stat(os.path.join(scripts, script)).st_mode
+                self.assertEqual(stat.S_IMODE(mode), 0o755, script)
+            output = run(*command, "sh", "-c", IN_NAMESPACE,
+                         env=dict(os.environ, SCRATCH=scratch, SCRIPTS=scripts,
+                                  SETTINGS_DIR=SETTINGS_DIR, LC_ALL="C"))
+        self.assertEqual(output.splitlines(), [
+            "configured: 777",  # whatever the umask
+            "reconfigured: 777",
+            "removed: 777",  # a removal keeps the settings
+            ".Halvora.x1 Halvora ",
+            "purged: absent",
+            "purged-with-another-file: 777",  # what is not ours stays, and so does its directory
+            "kept",
+        ])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

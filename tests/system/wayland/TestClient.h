@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "HeadlessSway.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class ClientKind { Native, XWayland };
+
+// A test window in the headless sway, native or under XWayland, that logs its keyboard focus and
+// every key it receives.
+class TestClient {
+public:
+    // Returns once sway has shown the window and given it the focus, as it does to new windows.
+    TestClient(const HeadlessSway& sway, ClientKind kind, const std::filesystem::path& log,
+               const std::string& title);
+
+    ClientKind kind() const { return m_kind; }
+    // The "press KEY" and "release KEY" lines, in order.
+    std::vector<std::string> keyEvents() const;
+    // Whether the last focus change it was told of gave it the focus.
+    bool hasFocus() const;
+    // Native windows: waits until everything the compositor sent before is in the log.
+    bool catchUp() const;
+
+private:
+    std::vector<std::string> logLines() const;
+
+    ClientKind m_kind;
+    std::filesystem::path m_log;
+    std::unique_ptr<ChildProcess> m_process;
+};

@@ -1,0 +1,188 @@
+#include "system/wayland/WlrWindowSystem.h"
+
+#include "HeadlessSway.h"
+#include "TestClient.h"
+#include "support/FakeCountdownView.h"
+#include "system/AppCloser.h"
+#include "system/DesktopWindowSystem.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> EscapeOnce = {"press Escape", "release Escape"};
+const std::vector<std::string> NoKeys = {};
+
+// A directory of the test's own for the windows' logs, removed afterwards.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() {
+        std::string pattern = std::filesystem::temp_directory_path() / "halvora-wayland-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no temporary directory");
+        m_path = pattern;
+    }
+    ~TemporaryDirectory() { std::filesystem::remove_all(m_path); }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// How the matching window stands when the search comes.
+enum class Situation {
+    Behind,         // another window, opened after it, has the focus
+    InScratchpad,   // hidden in sway's scratchpad (sway has no minimising)
+    UnderFullscreen // a full-screen window on its workspace keeps the focus: sway refuses
+};
+
+struct SearchCase {
+    const char* name;
+    Situation situation;
+};
+
+const std::vector<SearchCase> SearchCases = {
+    {"BehindAnotherWindow", Situation::Behind},
+    {"InTheScratchpad", Situation::InScratchpad},
+    {"RefusedUnderAFullscreenWindow", Situation::UnderFullscreen},
+};
+
+using SearchParam = std::tuple<ClientKind, SearchCase>;
+
+class Search : public testing::Test {
+protected:
+    TestClient& open(ClientKind kind, const std::string& title) {
+        const auto log = logs.path() / ("window" + std::to_string(windows.size()) + ".log");
+        return *windows.emplace_back(std::make_unique<TestClient>(sway, kind, log, title));
+    }
+
+    // Runs the closer as the countdown's expiry does, with the fragment in AppEdit.
+    std::string closeOldApp(WindowSystem& system, const std::string& fragment) {
+        FakeCountdownView view;
+        view.appEdit = fragment;
+        OldAppCloser closer(view, system);
+        closer.CloseOldApp(fragment);
+        return view.timeLeftBoxCaption;
+    }
+
+    bool visible(const std::string& title) const {
+        // sway's tree lists the name and then, a few lines on, whether it is visible
+        const std::string tree = sway.tree();
+        const auto name = tree.find("\"name\": \"" + title + "\"");
+        if (name == std::string::npos)
+            return false;
+        const auto state = tree.find("\"visible\": ", name);
+        return state != std::string::npos && tree.compare(state + 11, 4, "true") == 0;
+    }
+
+    HeadlessSway sway;
+    TemporaryDirectory logs;
+    std::vector<std::unique_ptr<TestClient>> windows;
+};
+
+class MatchingWindow : public Search, public testing::WithParamInterface<SearchParam> {};
+
+TEST_P(MatchingWindow, GetsTheFocusAndOneEscapeOnlyWhenTheCompositorActivatesIt) {
+    const auto [kind, row] = GetParam();
+    TestClient& target = open(kind, "Playlist - mixmp3 (paused)");
+    TestClient& editor = open(ClientKind::Native, "Text Editor");
+    if (row.situation == Situation::InScratchpad) {
+        ASSERT_TRUE(sway.command("[title=\"mixmp3\"] move scratchpad"));
+        ASSERT_TRUE(waitUntil([&] { return !visible("Playlist - mixmp3 (paused)"); }));
+    }
+    if (row.situation == Situation::UnderFullscreen) {
+        ASSERT_TRUE(sway.command("[title=\"Text Editor\"] fullscreen enable"));
+    }
+
+    WlrWindowSystem system(sway.socket());
+    EXPECT_EQ(closeOldApp(system, "MIXMP3"), "Window Finded");
+
+    ASSERT_TRUE(editor.catchUp());
+    ASSERT_TRUE(target.catchUp());
+    EXPECT_EQ(editor.keyEvents(), NoKeys) << "no key ever goes to another window";
+    if (row.situation == Situation::UnderFullscreen) {
+        EXPECT_TRUE(editor.hasFocus());
+        EXPECT_EQ(target.keyEvents(), NoKeys);
+        return;
+    }
+    EXPECT_TRUE(visible("Playlist - mixmp3 (paused)"));
+    EXPECT_TRUE(target.hasFocus());
+    // An XWayland window hears of the keys through XWayland, a moment later.
+    waitUntil([&] { return target.keyEvents().size() >= EscapeOnce.size(); });
+    EXPECT_EQ(target.keyEvents(), EscapeOnce);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MatchingWindow,
+                         testing::Combine(testing::Values(ClientKind::Native, ClientKind::XWayland),
+                                          testing::ValuesIn(SearchCases)),
+                         [](const testing::TestParamInfo<SearchParam>& info) {
+                             const char* kind =
+                                 std::get<ClientKind>(info.param) == ClientKind::Native
+                                     ? "Native"
+                                     : "XWayland";
+                             return std::string(kind) + "_" + std::get<SearchCase>(info.param).name;
+                         });
+
+using Order = Search;
+
+// Without a stacking order: the activated window first, then the most recently created.
+TEST_F(Order, TheActivatedWindowWinsThenTheNewest) {
+    open(ClientKind::Native, "mixmp3 older");
+    open(ClientKind::Native, "mixmp3 newer");
+    open(ClientKind::Native, "Text Editor");
+    WlrWindowSystem system(sway.socket());
+    EXPECT_EQ(system.title(FindAppWindow(system, "mixmp3")), "mixmp3 newer");
+
+    ASSERT_TRUE(sway.command("[title=\"mixmp3 older\"] focus"));
+    ASSERT_TRUE(waitUntil([&] { return windows[0]->hasFocus(); }));
+    EXPECT_EQ(system.title(FindAppWindow(system, "mixmp3")), "mixmp3 older");
+}
+
+using NoMatch = Search;
+
+TEST_F(NoMatch, SaysNoWindowFindedAndPressesNothing) {
+    TestClient& editor = open(ClientKind::Native, "Text Editor");
+    WlrWindowSystem system(sway.socket());
+    EXPECT_EQ(closeOldApp(system, "mixmp3"), "No Window Finded");
+    ASSERT_TRUE(editor.catchUp());
+    EXPECT_EQ(editor.keyEvents(), NoKeys);
+}
+
+using CompositorGone = Search;
+
+TEST_F(CompositorGone, TheNextSearchFindsNoWindowAndNothingBreaks) {
+    open(ClientKind::Native, "mixmp3");
+    DesktopWindowSystem system(sway.socket(), "");
+    ASSERT_EQ(system.title(FindAppWindow(system, "mixmp3")), "mixmp3");
+    windows.clear();
+    sway.stop();
+    EXPECT_EQ(FindAppWindow(system, "mixmp3"), NoWindow);
+    EXPECT_EQ(closeOldApp(system, "mixmp3"), "No Window Finded");
+}
+
+using Choice = Search;
+
+// The X11 search sees XWayland windows only; the compositor's list has the native ones too.
+TEST_F(Choice, TheCompositorIsSearchedWhenItOffersTheProtocolsElseTheXDisplay) {
+    open(ClientKind::Native, "native mixmp3");
+    open(ClientKind::XWayland, "xwayland mixmp3");
+    DesktopWindowSystem throughTheCompositor(sway.socket(), sway.x11Display());
+    EXPECT_EQ(throughTheCompositor.title(FindAppWindow(throughTheCompositor, "native")),
+              "native mixmp3");
+    DesktopWindowSystem noCompositor("", sway.x11Display());
+    EXPECT_EQ(FindAppWindow(noCompositor, "native"), NoWindow);
+    EXPECT_EQ(noCompositor.title(FindAppWindow(noCompositor, "mixmp3")), "xwayland mixmp3");
+}
+
+} // namespace
