@@ -538,6 +538,8 @@ TEST_P(GoneSessionManagers, LeaveTheRequestToLogind) {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !bus.connection().interface()->isServiceRegistered(c.service).value(); },
             answerTimeoutMs));
+        // Some time before the expiry: whatever the bus said of its leaving has been handled.
+        EXPECT_TRUE(roundTrip(bus.connection(), QStringLiteral("org.freedesktop.DBus")));
     }
     const QDBusConnection system = testPeers().systemBus();
     const Recorded expected = withThisPid(c.expected);
