@@ -21,6 +21,7 @@ import signal
 import sys
 import threading
 import time
+import traceback
 import unittest
 
 import halvora_window as ui
@@ -59,6 +60,7 @@ class Row:
         self.settings = {}
         self.stderr = ""
         self.log = ""
+        self.error = None  # what stopped the row, so that the other rows still report
 
 
 def session_end(desktop, session, action):
@@ -120,9 +122,9 @@ def run_row(manager, action, writable, all_ready):
                 finally:
                     row.stderr = program.stderr()
             row.settings = read_settings(settings)
-        except BaseException:
+        except Exception:
             all_ready.abort()
-            raise
+            row.error = traceback.format_exc()
         finally:
             session.stop()
             row.log = session.log()
@@ -151,7 +153,7 @@ class SessionManagerTest(unittest.TestCase):
             with self.subTest(action=row.action, writable=row.writable):
                 context = f"\nprogram's stderr:\n{row.stderr}\n{self.manager.name}'s log:\n" \
                           + row.log[-3000:]
-                self.assertIsNotNone(row.delay, context)
+                self.assertIsNone(row.error, context)
                 self.assertLessEqual(row.delay, WITHIN_SECONDS, context)
                 self.assertEqual(row.foreign_windows, set(), "a dialog opened" + context)
                 self.assertEqual(row.status, 0, context)
