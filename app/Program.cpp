@@ -11,6 +11,7 @@
 #include "toolkit/TApplication.h"
 #include "ui/TTimerForm.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QStringList>
 #include <QTimer>
@@ -25,6 +26,16 @@ QStringList argumentList(int argc, char* argv[]) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     }
     return arguments;
+}
+
+// Qt takes its X11 platform unless the session says it is a Wayland one, so that under a
+// compositor the window would run in XWayland. With a compositor at hand its own platform comes
+// first, X11 after it; QT_QPA_PLATFORM, when set, decides.
+void preferTheCompositor() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    }
 }
 
 int print(const PrintAndExit& answer) {
@@ -48,8 +59,11 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     SystemClock clock;
     BootTimeClock elapsed;
     DesktopWindowSystem windows;
+    preferTheCompositor();
     // The guard below reports through the application object, so initialising it stays outside.
     TApplication application(argc, argv, timeSource);
+    // The compositor finds the desktop entry, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.halvora.Halvora"));
     // A child of the application object, so that it also outlives the window; D-Bus needs the
     // application object first.
     auto* power = new PowerActions(&application);

@@ -3,6 +3,7 @@
 #include "toolkit/ShiftStateConversion.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TGroupBox.h"
+#include "toolkit/WindowSystemKind.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,6 +59,12 @@ void TForm::setClientWidth(int width) {
 }
 
 void TForm::setClientHeight(int height) {
+    // A Wayland compositor keeps the size it chose when the client draws less, and shows empty
+    // space around it: the height is held by the toplevel's limits, which it respects.
+    if (onWayland()) {
+        setMinimumHeight(height);
+        setMaximumHeight(height);
+    }
     resize(width(), height);
 }
 

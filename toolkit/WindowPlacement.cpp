@@ -1,5 +1,7 @@
 #include "toolkit/WindowPlacement.h"
 
+#include "toolkit/WindowSystemKind.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -9,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -24,12 +27,20 @@ qint64 extent(int from, int to) {
     return static_cast<qint64>(to) - from;
 }
 
+int saturated(qint64 value) {
+    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 WindowPlacement::WindowPlacement(QWidget& window)
     : QObject(&window)
-    , m_window(window)
-    , m_normal(frame()) {
+    , m_window(window) {
+    if (onWayland()) {
+        m_keptPlace = m_window.geometry().topLeft();
+    }
+    m_normal = frame();
     m_window.installEventFilter(this);
 }
 
@@ -40,6 +51,11 @@ bool WindowPlacement::normalState() const {
 
 TRect WindowPlacement::frame() const {
     const QRect outer = m_window.geometry().marginsAdded(frameMargins(m_window));
+    if (m_keptPlace) {
+        const QPoint place = *m_keptPlace;
+        return {place.x(), place.y(), saturated(qint64{place.x()} + outer.width()),
+                saturated(qint64{place.y()} + outer.height())};
+    }
     return {outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
 }
 
@@ -67,6 +83,16 @@ void WindowPlacement::set(const TWindowPlacement& placement) {
     const QRect reach = QGuiApplication::primaryScreen()->availableVirtualGeometry();
     const qint64 width = std::clamp<qint64>(extent(bounds.left, bounds.right), 0, reach.width());
     const qint64 height = std::clamp<qint64>(extent(bounds.top, bounds.bottom), 0, reach.height());
+    if (m_keptPlace) {
+        m_keptPlace = QPoint(bounds.left, bounds.top);
+        m_awaitingFrame.reset();
+        const QMargins margins = frameMargins(m_window);
+        m_window.resize(
+            static_cast<int>(std::max<qint64>(0, width - margins.left() - margins.right())),
+            static_cast<int>(std::max<qint64>(0, height - margins.top() - margins.bottom())));
+        m_normal = frame();
+        return;
+    }
     qint64 left = bounds.left;
     qint64 top = bounds.top;
     const QList<QScreen*> screens = QGuiApplication::screens();

@@ -35,6 +35,10 @@ struct TWindowPlacement {
 // The placement of one top-level window: its state, and the bounds of its frame in the normal
 // state, which it keeps while it is minimised or maximised. The window manager places minimised
 // and maximised windows, so the positions for those states are always none, (-1, -1).
+//
+// On Wayland the window can neither learn nor choose its place: only the size is applied, and
+// the place reported is the one last set, as read from the settings, so that the same settings
+// still place the window on an X11 session.
 class WindowPlacement : public QObject {
     Q_OBJECT
 
@@ -62,6 +66,8 @@ private:
     QWidget& m_window;
     // The last bounds of the normal state, which stand while the window is minimised or maximised.
     TRect m_normal;
+    // On Wayland, the place last set or, before that, the place of the stored layout.
+    std::optional<QPoint> m_keptPlace;
     // Bounds set before the window manager had framed the window: once the frame is known, the
     // window's own area shrinks by it, so that the frame takes the bounds that were set.
     std::optional<TRect> m_awaitingFrame;
