@@ -8,9 +8,14 @@
 #include "system/PowerActions.h"
 #include "system/SystemClock.h"
 #include "system/TerminationSignals.h"
+#include "system/dbus/DesktopNotifier.h"
+#include "system/dbus/LogindInhibitor.h"
+#include "system/dbus/SystemSleepWatch.h"
 #include "toolkit/TApplication.h"
+#include "toolkit/TButton.h"
 #include "ui/TTimerForm.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QStringList>
@@ -64,9 +69,12 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     TApplication application(argc, argv, timeSource);
     // The compositor finds the desktop entry, and with it the icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.halvora.Halvora"));
-    // A child of the application object, so that it also outlives the window; D-Bus needs the
+    // Children of the application object, so that they also outlive the window; D-Bus needs the
     // application object first.
     auto* power = new PowerActions(&application);
+    auto* inhibitor = new LogindInhibitor(QDBusConnection::systemBus(), &application);
+    auto* notifier = new DesktopNotifier(QDBusConnection::sessionBus(), &application);
+    auto* sleep = new SystemSleepWatch(QDBusConnection::systemBus(), &application);
     try {
         application.setTitle(QStringLiteral("Halvora"));
         application.setApplicationVersion(QStringLiteral(HALVORA_VERSION));
@@ -80,7 +88,10 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
                                           return std::make_unique<OldAppCloser>(view, windows);
                                       },
                                       application.timeSettings(), application.Title().toStdString(),
-                                      settingsDirectory});
+                                      settingsDirectory, inhibitor, notifier, sleep});
+        // The notification's Cancel is the window's.
+        QObject::connect(notifier, &DesktopNotifier::cancelRequested, TimerForm->ButtonCancel,
+                         &TButton::click);
         if (!choices.empty()) {
             // Once the loop runs, the window is shown and its settings restored: the choices
             // override those, and an error in them goes to the default error display.

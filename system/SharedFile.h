@@ -10,10 +10,12 @@
 // when it holds more than `maxSize` bytes.
 QByteArray readSharedFile(const QString& path, qint64 maxSize);
 
-// Puts `contents` at `path` in one step: a new file, created exclusively in the same directory,
-// written and flushed to disk, is renamed over the path, so that a reader finds the old file or
-// the new one, whole, whatever happens on the way. The new file takes the permissions of the
-// regular file it replaces; without one, every user may read it. False when the
-// directory or the regular file at the path may not be written, or when any step fails; the path
-// is then as it was, unless only the last step failed: flushing the directory after the rename.
+// Puts `contents` at `path` in one step: a new file in the same directory, written and flushed to
+// disk, is renamed over the path, so that a reader finds the old file or the new one, whole,
+// whatever happens on the way. The new file stays unnamed until the rename where the file system
+// allows, and each save removes what killed saves left, so that nothing else stays in the
+// directory. The new file takes the permissions of the regular file it replaces; without one,
+// every user may write it, whatever the umask. False when the directory or the regular file at the
+// path may not be written, or when any step fails; the path is then as it was, unless only the
+// last step failed: flushing the directory after the rename.
 bool replaceSharedFile(const QString& path, const QByteArray& contents);

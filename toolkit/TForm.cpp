@@ -3,7 +3,6 @@
 #include "toolkit/ShiftStateConversion.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TGroupBox.h"
-#include "toolkit/WindowSystemKind.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +20,17 @@ namespace {
 
 // The delta of one notch of an ordinary wheel.
 constexpr int WheelNotch = 120;
+
+bool isMiddleButtonClick(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<const QMouseEvent&>(event).button() == Qt::MiddleButton;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -59,11 +69,8 @@ void TForm::setClientWidth(int width) {
 }
 
 void TForm::setClientHeight(int height) {
-    // A Wayland compositor keeps the size it chose when the client draws less, and shows empty
-    // space around it: the height is held by the toplevel's limits, which it respects.
-    if (onWayland()) {
-        setMinimumHeight(height);
-        setMaximumHeight(height);
+    if (minimumHeight() != height || maximumHeight() != height) {
+        setFixedHeight(height);
     }
     resize(width(), height);
 }
@@ -125,6 +132,15 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Wheel && watched == windowHandle() &&
         QApplication::activePopupWidget() == nullptr) {
         routeWheel(*static_cast<QWheelEvent*>(event));
+        event->accept();
+        return true;
+    }
+    // The middle button does nothing to a control: Qt would give the control under the pointer
+    // the focus at the press, which changes the windows that a wheel message passes while the
+    // button is held, and an edit field would paste the selection. Taken where the window system
+    // hands it to the form's window, for the same reason as the wheel; the button still counts
+    // as held for the wheel.
+    if (watched == windowHandle() && isMiddleButtonClick(*event)) {
         event->accept();
         return true;
     }

@@ -45,7 +45,16 @@ public:
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
     void setClientWidth(int width);
+    // The window keeps the height set here: under a window manager the program's answer to a
+    // resize arrives after the manager's own configure, and the two may cross in any order, so
+    // the manager is asked to keep this height (as the window's least and greatest) through drags,
+    // maximising and other programs' resize requests.
     void setClientHeight(int height);
+
+    // The narrowest the window's own area may be when its bounds are placed for it, as a restore
+    // does, so that its controls stay within reach; the user may still drag it narrower.
+    int leastClientWidth() const { return m_leastClientWidth; }
+    void setLeastClientWidth(int width) { m_leastClientWidth = width; }
 
     // The close path of the Exit button: the close query and then, for the main form, the end of
     // the event loop; the window stays visible until the loop has ended.
@@ -88,6 +97,7 @@ private:
     int windowsFromFocusToForm() const;
 
     LayoutScale m_scale{1, 1};
+    int m_leastClientWidth = 0;
     int m_wheelRemainder = 0; // the turning not yet sent, less than one notch
     bool m_destroyed = false;
 };

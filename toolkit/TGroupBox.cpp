@@ -2,7 +2,6 @@
 
 #include <QChildEvent>
 #include <QEvent>
-#include <QFontMetrics>
 
 namespace {
 
@@ -28,7 +27,7 @@ bool isInputEvent(QEvent::Type type) {
 } // namespace
 
 TGroupBox::TGroupBox(QWidget* parent)
-    : QGroupBox(parent) {
+    : TCustomGroupBox(parent) {
     watch(this);
 }
 
@@ -48,11 +47,6 @@ void TGroupBox::watch(QObject* object) {
     for (QObject* descendant : descendants) {
         descendant->installEventFilter(this);
     }
-}
-
-QRect TGroupBox::clientRect() const {
-    const int top = QFontMetrics(font()).height() + 2;
-    return QRect(2, top, qMax(0, width() - 4), qMax(0, height() - top - 2));
 }
 
 bool TGroupBox::blocksInput(const QWidget* widget) {
@@ -78,5 +72,5 @@ bool TGroupBox::eventFilter(QObject* watched, QEvent* event) {
         (watched == this || isAncestorOf(static_cast<QWidget*>(watched)))) {
         return true;
     }
-    return QGroupBox::eventFilter(watched, event);
+    return TCustomGroupBox::eventFilter(watched, event);
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QGroupBox>
-#include <QRect>
-#include <QString>
+#include "toolkit/TCustomGroupBox.h"
+
 #include <algorithm>
 
 // A captioned frame. Disabling it blocks mouse and keyboard input to everything inside without
 // changing the children's own enabled state or their look; the frame and caption look the same
 // either way. Mouse moves over a blocked box reach the form's OnMouseMove.
-class TGroupBox : public QGroupBox {
+class TGroupBox : public TCustomGroupBox {
     Q_OBJECT
     // Stored properties by the names that the settings file uses.
     Q_PROPERTY(int Width READ width WRITE setWidth)
@@ -16,8 +15,6 @@ class TGroupBox : public QGroupBox {
 public:
     explicit TGroupBox(QWidget* parent = nullptr);
 
-    QString Caption() const { return title(); }
-    void setCaption(const QString& caption) { setTitle(caption); }
     // Between none and the widest a widget can be: Qt bounds a resize only before the widget is
     // first shown, and its geometry arithmetic overflows beyond that width.
     void setWidth(int width) { resize(std::clamp(width, 0, QWIDGETSIZE_MAX), height()); }
@@ -26,10 +23,6 @@ public:
     // QWidget::setEnabled, which would grey every child.
     bool Enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
-
-    // Inside the frame and below the caption line: (2, text height + 2) to 2 pixels inside the
-    // right and bottom edges.
-    QRect clientRect() const;
 
     // Whether input to `widget` is blocked by a disabled group box around it (or by itself).
     static bool blocksInput(const QWidget* widget);

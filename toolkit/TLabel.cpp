@@ -1,7 +1,7 @@
 #include "toolkit/TLabel.h"
 
 #include "toolkit/ColorConversion.h"
-#include "toolkit/TGroupBox.h"
+#include "toolkit/TCustomGroupBox.h"
 
 #include <QEvent>
 #include <QFontInfo>
@@ -65,7 +65,7 @@ bool TLabel::eventFilter(QObject* watched, QEvent* event) {
 
 void TLabel::fitToParent() {
     const QWidget* parent = parentWidget();
-    if (const auto* box = qobject_cast<const TGroupBox*>(parent)) {
+    if (const auto* box = qobject_cast<const TCustomGroupBox*>(parent)) {
         setGeometry(box->clientRect());
     } else {
         setGeometry(parent->rect());

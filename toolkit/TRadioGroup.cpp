@@ -1,12 +1,11 @@
 #include "toolkit/TRadioGroup.h"
 
 #include <QButtonGroup>
-#include <QFontMetrics>
 #include <QRadioButton>
 #include <algorithm>
 
 TRadioGroup::TRadioGroup(QWidget* parent)
-    : QGroupBox(parent)
+    : TCustomGroupBox(parent)
     , m_group(new QButtonGroup(this)) {}
 
 QStringList TRadioGroup::Items() const {
@@ -52,7 +51,7 @@ void TRadioGroup::setItemIndex(int index) {
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* event) {
-    QGroupBox::resizeEvent(event);
+    TCustomGroupBox::resizeEvent(event);
     arrangeButtons();
 }
 
@@ -60,14 +59,15 @@ void TRadioGroup::arrangeButtons() {
     if (m_buttons.empty()) {
         return;
     }
-    // One column below the caption line, the buttons sharing the height evenly. The margins are
-    // narrow: Qt's indicators do not shrink with the scaled font, and at 96 pixels per inch the
-    // items would otherwise lose their last letters.
-    const int top = QFontMetrics(font()).height() + 2;
+    // One column in the client area, inside the frame, the buttons sharing the height evenly.
+    // The margins are narrow: Qt's indicators do not shrink with the scaled font, and at 96 pixels
+    // per inch the items would otherwise lose their last letters.
+    const QRect client = clientRect();
     const int count = static_cast<int>(m_buttons.size());
-    const int rowHeight = qMax(0, height() - top - 4) / count;
+    const int rowHeight = qMax(0, client.height() - 2) / count;
     for (int row = 0; row < count; ++row) {
-        m_buttons[static_cast<std::size_t>(row)]->setGeometry(3, top + row * rowHeight,
-                                                              qMax(0, width() - 4), rowHeight);
+        m_buttons[static_cast<std::size_t>(row)]->setGeometry(
+            client.left() + 1, client.top() + row * rowHeight, qMax(0, client.width() - 1),
+            rowHeight);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QGroupBox>
+#include "toolkit/TCustomGroupBox.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -10,16 +11,13 @@ class QRadioButton;
 
 // A captioned box of radio buttons in one column, one per item; ItemIndex is the chosen item, -1
 // when none is.
-class TRadioGroup : public QGroupBox {
+class TRadioGroup : public TCustomGroupBox {
     Q_OBJECT
     // Stored properties by the names that the settings file uses.
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE setItemIndex)
 
 public:
     explicit TRadioGroup(QWidget* parent = nullptr);
-
-    QString Caption() const { return title(); }
-    void setCaption(const QString& caption) { setTitle(caption); }
 
     QStringList Items() const;
     void setItems(const QStringList& items);

@@ -1,5 +1,6 @@
 #include "toolkit/WindowPlacement.h"
 
+#include "toolkit/TForm.h"
 #include "toolkit/WindowSystemKind.h"
 
 #include <QEvent>
@@ -8,7 +9,7 @@
 #include <QMetaObject>
 #include <QRect>
 #include <QScreen>
-#include <QWidget>
+#include <QSize>
 #include <QWindow>
 #include <algorithm>
 #include <limits>
@@ -27,14 +28,45 @@ qint64 extent(int from, int to) {
     return static_cast<qint64>(to) - from;
 }
 
+qint64 overlap(qint64 start, qint64 length, int areaStart, int areaLength) {
+    return std::max<qint64>(0, std::min(start + length, qint64{areaStart} + areaLength) -
+                                   std::max<qint64>(start, areaStart));
+}
+
+// The screen that holds the largest part of the bounds, or null when they lie on none.
+QScreen* screenHolding(qint64 left, qint64 top, qint64 width, qint64 height) {
+    QScreen* holding = nullptr;
+    qint64 largest = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        const qint64 held = overlap(left, width, area.left(), area.width()) *
+                            overlap(top, height, area.top(), area.height());
+        if (held > largest) {
+            largest = held;
+            holding = screen;
+        }
+    }
+    return holding;
+}
+
+TRect edges(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
 int saturated(qint64 value) {
     return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
                                                std::numeric_limits<int>::max()));
 }
 
+// A frame of that size at that place.
+TRect at(const QPoint& place, const QSize& size) {
+    return {place.x(), place.y(), saturated(qint64{place.x()} + size.width()),
+            saturated(qint64{place.y()} + size.height())};
+}
+
 } // namespace
 
-WindowPlacement::WindowPlacement(QWidget& window)
+WindowPlacement::WindowPlacement(TForm& window)
     : QObject(&window)
     , m_window(window) {
     if (onWayland()) {
@@ -51,12 +83,7 @@ bool WindowPlacement::normalState() const {
 
 TRect WindowPlacement::frame() const {
     const QRect outer = m_window.geometry().marginsAdded(frameMargins(m_window));
-    if (m_keptPlace) {
-        const QPoint place = *m_keptPlace;
-        return {place.x(), place.y(), saturated(qint64{place.x()} + outer.width()),
-                saturated(qint64{place.y()} + outer.height())};
-    }
-    return {outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
+    return m_keptPlace ? at(*m_keptPlace, outer.size()) : edges(outer);
 }
 
 TWindowPlacement WindowPlacement::get() const {
@@ -78,48 +105,46 @@ TWindowPlacement WindowPlacement::get() const {
     return placement;
 }
 
-void WindowPlacement::set(const TWindowPlacement& placement) {
-    const TRect& bounds = placement.rcNormalPosition;
-    const QRect reach = QGuiApplication::primaryScreen()->availableVirtualGeometry();
-    const qint64 width = std::clamp<qint64>(extent(bounds.left, bounds.right), 0, reach.width());
-    const qint64 height = std::clamp<qint64>(extent(bounds.top, bounds.bottom), 0, reach.height());
-    if (m_keptPlace) {
-        m_keptPlace = QPoint(bounds.left, bounds.top);
-        m_awaitingFrame.reset();
-        const QMargins margins = frameMargins(m_window);
-        m_window.resize(
-            static_cast<int>(std::max<qint64>(0, width - margins.left() - margins.right())),
-            static_cast<int>(std::max<qint64>(0, height - margins.top() - margins.bottom())));
-        m_normal = frame();
-        return;
-    }
+QRect WindowPlacement::withinReach(const TRect& bounds, const QMargins& margins) const {
+    const qint64 least = qint64{m_window.leastClientWidth()} + margins.left() + margins.right();
+    qint64 width = std::max(extent(bounds.left, bounds.right), least);
+    qint64 height = std::max<qint64>(extent(bounds.top, bounds.bottom), 0);
     qint64 left = bounds.left;
     qint64 top = bounds.top;
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    const bool onAScreen = std::any_of(screens.begin(), screens.end(), [&](QScreen* screen) {
-        const QRect area = screen->availableGeometry();
-        return width > 0 && height > 0 && left < area.left() + qint64{area.width()} &&
-               area.left() < left + width && top < area.top() + qint64{area.height()} &&
-               area.top() < top + height;
-    });
-    if (!onAScreen) {
+    QScreen* const holding = screenHolding(left, top, width, height);
+    const QRect area = (holding ? holding : QGuiApplication::primaryScreen())->availableGeometry();
+    if (width > area.width()) {
+        width = area.width();
+        left = area.left();
+    }
+    if (height > area.height()) {
+        height = area.height();
+        top = area.top();
+    }
+    if (holding == nullptr) {
         // All of the window where it fits, and its corner in any case: bounds without a height
         // (the resize rule gives one later) must not end up just past the screen's edge.
-        const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
         left = std::clamp<qint64>(
-            left, primary.left(),
-            std::max<qint64>(primary.left(), primary.right() + 1 - std::max<qint64>(width, 1)));
+            left, area.left(),
+            std::max<qint64>(area.left(), area.right() + 1 - std::max<qint64>(width, 1)));
         top = std::clamp<qint64>(
-            top, primary.top(),
-            std::max<qint64>(primary.top(), primary.bottom() + 1 - std::max<qint64>(height, 1)));
+            top, area.top(),
+            std::max<qint64>(area.top(), area.bottom() + 1 - std::max<qint64>(height, 1)));
     }
     // Within reach of a screen, every edge fits in an int.
-    const QRect outer(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
-                      static_cast<int>(height));
+    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                 static_cast<int>(height));
+}
 
-    m_normal = {outer.left(), outer.top(), outer.left() + outer.width(),
-                outer.top() + outer.height()};
+void WindowPlacement::set(const TWindowPlacement& placement) {
     const QMargins margins = frameMargins(m_window);
+    const QRect outer = withinReach(placement.rcNormalPosition, margins);
+    m_normal = edges(outer);
+    if (m_keptPlace) {
+        // Of the bounds read, only the size reaches the window.
+        m_keptPlace = QPoint(placement.rcNormalPosition.left, placement.rcNormalPosition.top);
+        m_normal = at(*m_keptPlace, outer.size());
+    }
     m_awaitingFrame.reset();
     if (margins.isNull()) {
         m_awaitingFrame = m_normal;
@@ -136,17 +161,16 @@ void WindowPlacement::place(const QRect& outer, const QMargins& margins) {
 }
 
 void WindowPlacement::placeInFrame() {
-    m_placingInFrame = false;
-    const QMargins margins = frameMargins(m_window);
-    if (!m_awaitingFrame || !normalState()) {
+    const bool awaited = m_awaitingFrame.has_value();
+    const TRect bounds = m_awaitingFrame.value_or(frame());
+    m_awaitingFrame.reset();
+    if (!normalState()) {
         return;
     }
-    const TRect bounds = *m_awaitingFrame;
-    m_awaitingFrame.reset();
-    if (!margins.isNull()) {
-        place(
-            QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top),
-            margins);
+    const QMargins margins = frameMargins(m_window);
+    const QRect outer = withinReach(bounds, margins);
+    if (awaited || edges(outer) != bounds) {
+        place(outer, margins);
     }
 }
 
@@ -155,6 +179,18 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     switch (event->type()) {
+    case QEvent::Show:
+        // Before the window first maps: the bounds it was given at load, within reach already as
+        // far as they can be without the frame.
+        if (!m_shown) {
+            m_shown = true;
+            const TRect bounds = frame();
+            const QRect outer = withinReach(bounds, frameMargins(m_window));
+            if (edges(outer) != bounds) {
+                place(outer, frameMargins(m_window));
+            }
+        }
+        break;
     case QEvent::Move:
     case QEvent::Resize:
         if (normalState() && !m_awaitingFrame) {
@@ -163,9 +199,10 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::Paint:
         // On the screen: the window manager has framed the window by now, and told its place.
-        // Once the events of this turn are through, the frame takes the bounds that were set.
-        if (m_awaitingFrame && !m_placingInFrame) {
-            m_placingInFrame = true;
+        // Once the events of this turn are through, the frame takes the bounds that were set, or
+        // those it opened with, within reach.
+        if (!m_framed) {
+            m_framed = true;
             QMetaObject::invokeMethod(this, &WindowPlacement::placeInFrame, Qt::QueuedConnection);
         }
         break;

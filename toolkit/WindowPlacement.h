@@ -7,7 +7,7 @@
 class QEvent;
 class QMargins;
 class QRect;
-class QWidget;
+class TForm;
 
 // How a top-level window shows: hidden, normal, minimised or maximised.
 enum TShowCommand { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3 };
@@ -21,6 +21,8 @@ struct TRect {
     int top = 0;
     int right = 0;
     int bottom = 0;
+
+    friend bool operator==(const TRect&, const TRect&) = default;
 };
 
 struct TWindowPlacement {
@@ -36,6 +38,10 @@ struct TWindowPlacement {
 // state, which it keeps while it is minimised or maximised. The window manager places minimised
 // and maximised windows, so the positions for those states are always none, (-1, -1).
 //
+// Wherever its bounds come from, the window opens within reach: its frame no larger than the
+// available area of its screen (a side that had to shrink lies along that area), and a window
+// that lies off every screen brought onto the primary one with its corner at least.
+//
 // On Wayland the window can neither learn nor choose its place: only the size is applied, and
 // the place reported is the one last set, as read from the settings, so that the same settings
 // still place the window on an X11 session.
@@ -44,14 +50,13 @@ class WindowPlacement : public QObject {
 
 public:
     // Watches `window`, whose child it becomes.
-    explicit WindowPlacement(QWidget& window);
+    explicit WindowPlacement(TForm& window);
 
     TWindowPlacement get() const;
 
-    // Gives the window, in the normal state, the normal bounds of `placement`: no larger than the
-    // screens, and moved onto the primary screen when they lie off every screen, so that the
-    // window stays within reach. The window's state and visibility stay as they are; the other
-    // members of `placement` are the window manager's.
+    // Gives the window, in the normal state, the normal bounds of `placement`, within reach and no
+    // narrower than the window's least client width. The window's state and visibility stay as
+    // they are; the other members of `placement` are the window manager's.
     void set(const TWindowPlacement& placement);
 
 protected:
@@ -60,10 +65,11 @@ protected:
 private:
     bool normalState() const;
     TRect frame() const;
+    QRect withinReach(const TRect& bounds, const QMargins& margins) const;
     void place(const QRect& outer, const QMargins& margins);
     void placeInFrame();
 
-    QWidget& m_window;
+    TForm& m_window;
     // The last bounds of the normal state, which stand while the window is minimised or maximised.
     TRect m_normal;
     // On Wayland, the place last set or, before that, the place of the stored layout.
@@ -71,5 +77,6 @@ private:
     // Bounds set before the window manager had framed the window: once the frame is known, the
     // window's own area shrinks by it, so that the frame takes the bounds that were set.
     std::optional<TRect> m_awaitingFrame;
-    bool m_placingInFrame = false;
+    bool m_shown = false;
+    bool m_framed = false;
 };

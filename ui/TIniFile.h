@@ -30,10 +30,11 @@ public:
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
 
-    // Replaces the file with the text as written so far: a new temporary file in the same
-    // directory, created exclusively, flushed to disk and renamed over the path. A symlink at the
-    // path is replaced, never followed. Throws Exception("Unable to write to <file name>"), the
-    // name without its directory, when that fails or the existing file may not be written.
+    // Replaces the file with the text as written so far: a new file in the same directory, flushed
+    // to disk and renamed over the path, which leaves nothing else behind however it ends. A
+    // symlink at the path is replaced, never followed. Throws Exception("Unable to write to <file
+    // name>"), the name without its directory, when that fails or the existing file may not be
+    // written.
     void UpdateFile();
 
 private:

@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -111,6 +112,7 @@ void TTimerForm::loadLayout(const TimerFormPorts& ports) {
     move(277, 48);
     resize(867, 316);
     createControls(ports);
+    keepLeftHandColumnInReach();
     applyFurtherProperties();
     applyTabOrder();
     bindEvents();
@@ -250,6 +252,18 @@ void TTimerForm::createControls(const TimerFormPorts& ports) {
     bind(CurrTimeLabel, "CurrTimeLabel");
     bind(CheckBoxOldApp, "CheckBoxOldApp");
     bind(AppEdit, "AppEdit");
+}
+
+void TTimerForm::keepLeftHandColumnInReach() {
+    // Restored bounds never hide the controls that a user needs: the pickers, the action group and
+    // the three buttons. Only the right-hand boxes, which the resize rule stretches, may lose
+    // width.
+    int right = 0;
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             GroupBoxRT, GroupBoxRC, RadioGroupAction, ButtonStart, ButtonCancel, ButtonClose}) {
+        right = std::max(right, control->geometry().right() + 1);
+    }
+    setLeastClientWidth(right);
 }
 
 void TTimerForm::applyFurtherProperties() {

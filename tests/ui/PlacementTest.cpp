@@ -33,8 +33,12 @@ TEST_P(RestoredPositionTest, TheFrameTakesTheStoredBounds) {
     writeSection(GetParam().keys);
     createAndShow();
     const QRect frame = form->frameGeometry();
-    const int frameWidth = frame.width() - form->width();
-    const Bounds expected = GetParam().expected.value_or(Bounds{277, 48, 867 + frameWidth});
+    // Without stored bounds, the layout's place and size: its window, 867 pixels wide, does not
+    // fit the test's screen, so it opens along the screen's left edge and as wide as the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(screen.width(), 867);
+    const Bounds expected =
+        GetParam().expected.value_or(Bounds{screen.left(), 48, screen.width()});
     EXPECT_EQ(frame.left(), expected.left);
     EXPECT_EQ(frame.top(), expected.top);
     EXPECT_EQ(frame.width(), expected.width);

@@ -40,7 +40,9 @@ TEST_F(StoredSettingsTest, FirstRunCreatesTheFileWithEveryKeyInOrderAtExit) {
     EXPECT_EQ(saved.value("MinMaxPos"), "-1,-1,-1,-1");
     EXPECT_EQ(saved.value(forThisScreen("NormPos")), normPos(frame));
     EXPECT_EQ(saved.value("NormPos"), normPos(frame));
-    EXPECT_EQ(frame.topLeft(), QPoint(277, 48)) << "the layout's place";
+    // The layout's window, 867 pixels wide, does not fit the test's screen: it opens along the
+    // screen's left edge at the layout's top.
+    EXPECT_EQ(frame.topLeft(), QPoint(0, 48)) << "the layout's place, within the screen";
     EXPECT_EQ(saved.value("Visible"), "0");
     EXPECT_EQ(saved.value("ActiveControl"), "ButtonClose") << "the clicked button had the focus";
     EXPECT_EQ(saved.value("CheckBoxOldApp_Checked"), "True");

@@ -7,6 +7,7 @@
 #include "tests/system/dbus/TestPeers.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -493,12 +494,15 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 // clang-format on
 
+enum class Leaving { BeforeTheRequest, DuringTheRequest };
+
 struct GoneCase {
     const char* name;
+    Leaving leaving;
     QString service;
     QString path;
     QString interface;
-    QString method;
+    QString method; // the request, for one that leaves during it
     QString inSignature;
     int actionIndex;
     Recorded expected; // of logind
@@ -510,22 +514,30 @@ void PrintTo(const GoneCase& c, std::ostream* os) {
 
 class GoneSessionManagers : public testing::TestWithParam<GoneCase> {};
 
-// The session manager leaves the bus with the request unanswered, on a bus of this test's own: it
-// is gone, and logind takes the request.
+// The session manager ran when PowerActions was made and leaves the bus, on a bus of this test's
+// own, before the request or with it unanswered: it is gone, and logind takes the request.
 TEST_P(GoneSessionManagers, LeaveTheRequestToLogind) {
     const GoneCase& c = GetParam();
     const QString failure = testPeers().prepare(Desktop::NoSessionManager);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     TestBus bus(QStringLiteral("gone-session"));
-    MockPeer mock(bus, BusRole::Session, c.service, {c.service, c.path, c.interface});
-    ASSERT_TRUE(mock.waitUntilServing()) << mock.failure().toStdString();
-    ASSERT_TRUE(addMockMethod(bus.connection(), {c.service, c.path}, c.interface, c.method,
-                              c.inSignature, {}, QStringLiteral("os._exit(0)"))
-                    .isEmpty());
+    auto mock = std::make_unique<MockPeer>(bus, BusRole::Session, c.service,
+                                           QStringList{c.service, c.path, c.interface});
+    ASSERT_TRUE(mock->waitUntilServing()) << mock->failure().toStdString();
     StderrCapture standardError;
     FailureLog failures;
     PowerActions actions(bus.connection(), testPeers().systemBus());
     actions.setListener(&failures);
+    if (c.leaving == Leaving::DuringTheRequest) {
+        ASSERT_TRUE(addMockMethod(bus.connection(), {c.service, c.path}, c.interface, c.method,
+                                  c.inSignature, {}, QStringLiteral("os._exit(0)"))
+                        .isEmpty());
+    } else {
+        mock.reset();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !bus.connection().interface()->isServiceRegistered(c.service).value(); },
+            answerTimeoutMs));
+    }
     const QDBusConnection system = testPeers().systemBus();
     const Recorded expected = withThisPid(c.expected);
     const auto logind = [&] {
@@ -545,25 +557,32 @@ TEST_P(GoneSessionManagers, LeaveTheRequestToLogind) {
     EXPECT_EQ(reportLines(standardError.text()), Calls{});
 }
 
+const QString xfceService = QStringLiteral("org.xfce.SessionManager");
+const QString xfcePath = QStringLiteral("/org/xfce/SessionManager");
+const QString xfceInterface = QStringLiteral("org.xfce.Session.Manager");
+const QString mateService = QStringLiteral("org.gnome.SessionManager");
+const QString matePath = QStringLiteral("/org/gnome/SessionManager");
+const QString lxqtService = QStringLiteral("org.lxqt.session");
+const QString lxqtPath = QStringLiteral("/LXQtSession");
+
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Peers, GoneSessionManagers,
-    testing::Values(GoneCase{"Xfce",
-                             QStringLiteral("org.xfce.SessionManager"),
-                             QStringLiteral("/org/xfce/SessionManager"),
-                             QStringLiteral("org.xfce.Session.Manager"),
-                             QStringLiteral("Shutdown"),
-                             QStringLiteral("b"),
-                             0,
-                             {{}, {"PowerOff(false)"}, {}}},
-                    GoneCase{"Mate",
-                             QStringLiteral("org.gnome.SessionManager"),
-                             QStringLiteral("/org/gnome/SessionManager"),
-                             QStringLiteral("org.gnome.SessionManager"),
-                             QStringLiteral("Logout"),
-                             QStringLiteral("u"),
-                             2,
-                             {{}, {"GetSessionByPID(%pid)"}, {"Terminate()"}}}),
+    testing::Values(
+        GoneCase{"XfceBefore", Leaving::BeforeTheRequest, xfceService, xfcePath, xfceInterface,
+                 {}, {}, 0, {{}, {"PowerOff(false)"}, {}}},
+        GoneCase{"XfceDuring", Leaving::DuringTheRequest, xfceService, xfcePath, xfceInterface,
+                 QStringLiteral("Shutdown"), QStringLiteral("b"), 0, {{}, {"PowerOff(false)"}, {}}},
+        GoneCase{"MateBefore", Leaving::BeforeTheRequest, mateService, matePath, mateService,
+                 {}, {}, 1, {{}, {"Reboot(false)"}, {}}},
+        GoneCase{"MateDuring", Leaving::DuringTheRequest, mateService, matePath, mateService,
+                 QStringLiteral("Logout"), QStringLiteral("u"), 2,
+                 {{}, {"GetSessionByPID(%pid)"}, {"Terminate()"}}},
+        // lxqt-session answers nothing, so only its leaving before the request can show.
+        GoneCase{"LxqtBefore", Leaving::BeforeTheRequest, lxqtService, lxqtPath, lxqtService,
+                 {}, {}, 0, {{}, {"PowerOff(false)"}, {}}}),
     [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct NoBusCase {
     const char* name;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -100,6 +101,30 @@ public:
         while (::read(m_started, &started, 1) < 0 && errno == EINTR) {
         }
     }
+    // Stops the process where it is, as a kill would find it.
+    void stop() const {
+        ::kill(m_pid, SIGSTOP);
+        int status = 0;
+        ::waitpid(m_pid, &status, WUNTRACED);
+    }
+    // Whether the process holds open a file in the directory that is not the settings file: the
+    // new file of a save that has not been renamed yet.
+    bool holdsANewFileIn(const QString& directory) const {
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(m_pid));
+        const QString inside = QDir(directory).canonicalPath() + '/';
+        for (const QString& descriptor :
+             descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char link[4096];
+            const ssize_t length = ::readlink(
+                QFile::encodeName(descriptors.filePath(descriptor)).constData(), link, sizeof link);
+            const QString target =
+                QFile::decodeName(QByteArray(link, std::max<ssize_t>(length, 0)));
+            if (target.startsWith(inside) && target != inside + "Halvora") {
+                return true;
+            }
+        }
+        return false;
+    }
     void kill() {
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, &m_status, 0);
@@ -120,7 +145,7 @@ private:
     bool m_ended = false;
 };
 
-TEST(WholeFile, TwoHundredSavesKilledAtRandomMomentsLeaveTheOldFileOrTheNewOneWhole) {
+TEST(WholeFile, TwoHundredSavesKilledAtRandomMomentsLeaveTheOldFileOrTheNewOneAndNothingElse) {
     ProfileDirectory directory;
     constexpr int Saves = 5;
     const auto begin = std::chrono::steady_clock::now();
@@ -134,23 +159,26 @@ TEST(WholeFile, TwoHundredSavesKilledAtRandomMomentsLeaveTheOldFileOrTheNewOneWh
     std::uniform_int_distribution<std::chrono::nanoseconds::rep> moment(0, 3 * oneSave.count());
 
     int killedWhileWriting = 0;
+    int leftUntilTheNextSave = 0;
     for (int round = 0; round < 200; ++round) {
         Saver saver(directory.path(), QString::number(round), 0);
         saver.waitUntilStarted();
         std::this_thread::sleep_for(std::chrono::nanoseconds(moment(random)));
+        saver.stop();
+        killedWhileWriting += saver.holdsANewFileIn(directory.directory()) ? 1 : 0;
         saver.kill();
 
         ASSERT_TRUE(isWhole(directory.contents())) << "after kill " << round << ", seed " << seed;
-        // a new file that was never renamed over the path: this kill fell inside a write
-        const QStringList left = directory.entries().filter(QStringLiteral(".Halvora."));
-        killedWhileWriting += left.isEmpty() ? 0 : 1;
-        for (const QString& name : left) {
-            QFile::remove(QDir(directory.directory()).filePath(name));
-        }
+        // The new file has no name until the moment before its rename; a kill in that moment
+        // leaves it, and the next save removes it.
+        leftUntilTheNextSave += directory.entries() == QStringList{"Halvora"} ? 0 : 1;
+        save(directory.path(), QStringLiteral("next"));
+        ASSERT_EQ(directory.entries(), QStringList{"Halvora"})
+            << "after kill " << round << " and the next save, seed " << seed;
     }
 
-    std::cout << "200 saves killed, " << killedWhileWriting
-              << " of them while writing (a save took "
+    std::cout << "200 saves killed, " << killedWhileWriting << " of them while writing, "
+              << leftUntilTheNextSave << " leaving a file until the next save (a save took "
               << std::chrono::duration<double, std::milli>(oneSave).count() << " ms)\n";
     RecordProperty("KilledWhileWriting", killedWhileWriting);
     EXPECT_GT(killedWhileWriting, 0) << "no kill fell inside a write: the test proved nothing";
