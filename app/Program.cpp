@@ -18,12 +18,22 @@
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 
 namespace {
+
+// Read by Qt's own PNG reader, named, and nothing guessed: an icon read by its file name alone,
+// or an image whose format Qt may detect, makes Qt load and ask every image plugin installed.
+QIcon programIcon() {
+    QImageReader reader(QStringLiteral(":/org.halvora.Halvora.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
 
 QStringList argumentList(int argc, char* argv[]) {
     QStringList arguments;
@@ -75,10 +85,15 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     auto* inhibitor = new LogindInhibitor(QDBusConnection::systemBus(), &application);
     auto* notifier = new DesktopNotifier(QDBusConnection::sessionBus(), &application);
     auto* sleep = new SystemSleepWatch(QDBusConnection::systemBus(), &application);
+    // The plugins the program runs on, the platform with its theme and input method, are loaded
+    // with the application object. Every image it shows is a PNG, which Qt reads itself; without
+    // a plugin path Qt no longer loads every image plugin installed to find that out, as the
+    // style's first group box and the calendar's arrows would make it do.
+    QCoreApplication::setLibraryPaths({});
     try {
         application.setTitle(QStringLiteral("Halvora"));
         application.setApplicationVersion(QStringLiteral(HALVORA_VERSION));
-        application.setWindowIcon(QIcon(QStringLiteral(":/org.halvora.Halvora.png")));
+        application.setWindowIcon(programIcon());
         TerminationSignals termination;
         QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
                          &TApplication::EndSession);
@@ -92,6 +107,8 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
         // The notification's Cancel is the window's.
         QObject::connect(notifier, &DesktopNotifier::cancelRequested, TimerForm->ButtonCancel,
                          &TButton::click);
+        // Once the window is up: the window system is ready before the first search.
+        QTimer::singleShot(0, &application, [&windows] { windows.prepare(); });
         if (!choices.empty()) {
             // Once the loop runs, the window is shown and its settings restored: the choices
             // override those, and an error in them goes to the default error display.
