@@ -13,6 +13,7 @@
 #include "system/dbus/SystemSleepWatch.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TButton.h"
+#include "toolkit/WindowSystemKind.h"
 #include "ui/TTimerForm.h"
 
 #include <QDBusConnection>
@@ -88,8 +89,11 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     // The plugins the program runs on, the platform with its theme and input method, are loaded
     // with the application object. Every image it shows is a PNG, which Qt reads itself; without
     // a plugin path Qt no longer loads every image plugin installed to find that out, as the
-    // style's first group box and the calendar's arrows would make it do.
-    QCoreApplication::setLibraryPaths({});
+    // style's first group box and the calendar's arrows would make it do. Qt's Wayland platform
+    // loads its shell and buffer integrations only with the first window, from that path.
+    if (!onWayland()) {
+        QCoreApplication::setLibraryPaths({});
+    }
     try {
         application.setTitle(QStringLiteral("Halvora"));
         application.setApplicationVersion(QStringLiteral(HALVORA_VERSION));
