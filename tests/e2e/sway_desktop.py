@@ -6,7 +6,7 @@ import json
 import os
 import subprocess
 
-from desktop import PrivateDesktop, end_with_parent, wait_for
+from desktop import PrivateDesktop, wait_for
 
 CONFIG = """output HEADLESS-1 resolution 1280x1024
 xwayland enable
@@ -33,7 +33,7 @@ class SwayDesktop(PrivateDesktop):
         command = ["sway", "--config", config]
         if os.getuid() == 0:
             command = ["unshare", "--user", "--map-user=1", "--map-group=1", "--"] + command
-        self._spawn_with(command, environment)
+        self.spawn(command, environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         def started():
             names = os.listdir(runtime)
@@ -50,17 +50,10 @@ class SwayDesktop(PrivateDesktop):
 
     def _start_window_manager(self):
         # sway manages the windows; the keyboard is what a headless seat lacks
-        self._spawn(["wtype", "-s", "3600000"], stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL)
+        self.spawn(["wtype", "-s", "3600000"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
         wait_for(lambda: '"keyboard"' in self.swaymsg("-t", "get_inputs"), 20,
                  "the keyboard on the seat")
-
-    def _spawn_with(self, command, environment):
-        process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   preexec_fn=end_with_parent)
-        self._peers.append(process)
-        return process
 
     def environment(self, **extra):
         environment = super().environment()
