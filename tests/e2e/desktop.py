@@ -63,6 +63,7 @@ class PrivateDesktop:
         self.window_manager = window_manager
         self.root = None
         self.display = None
+        self.x_server = None
         self.session_bus = None
         self.system_bus = None
         self.logind_log = None
@@ -143,8 +144,9 @@ class PrivateDesktop:
     def _start_x_server(self):
         reader, writer = os.pipe()
         try:
-            self.spawn(["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24",
-                         "-nolisten", "tcp"], pass_fds=(writer,), stderr=subprocess.DEVNULL)
+            self.x_server = self.spawn(["Xvfb", "-displayfd", str(writer), "-screen", "0",
+                                        "1024x768x24", "-nolisten", "tcp"], pass_fds=(writer,),
+                                       stderr=subprocess.DEVNULL)
             os.close(writer)
             writer = None
             with os.fdopen(reader) as pipe:
