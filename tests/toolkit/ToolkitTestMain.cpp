@@ -1,5 +1,5 @@
-#include "PinnedEnvironment.h"
-#include "ToolkitTestApp.h"
+#include "tests/support/PinnedEnvironment.h"
+#include "tests/toolkit/ToolkitTestApp.h"
 #include "toolkit/TApplication.h"
 
 #include <QAbstractButton>

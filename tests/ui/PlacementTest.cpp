@@ -1,4 +1,4 @@
-#include "StoredSettingsTest.h"
+#include "tests/ui/StoredSettingsTest.h"
 #include "toolkit/TGroupBox.h"
 
 #include <QGuiApplication>
@@ -37,8 +37,7 @@ TEST_P(RestoredPositionTest, TheFrameTakesTheStoredBounds) {
     // fit the test's screen, so it opens along the screen's left edge and as wide as the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_LT(screen.width(), 867);
-    const Bounds expected =
-        GetParam().expected.value_or(Bounds{screen.left(), 48, screen.width()});
+    const Bounds expected = GetParam().expected.value_or(Bounds{screen.left(), 48, screen.width()});
     EXPECT_EQ(frame.left(), expected.left);
     EXPECT_EQ(frame.top(), expected.top);
     EXPECT_EQ(frame.width(), expected.width);

@@ -1,12 +1,13 @@
-#include "SettingsFile.h"
 #include "core/DateTime.h"
-#include "support/FakeClock.h"
-#include "support/FakeCountdownPorts.h"
-#include "support/RunWithLimit.h"
-#include "support/StderrCapture.h"
 #include "system/SystemClock.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeCountdownPorts.h"
+#include "tests/support/FakeTimeSource.h"
+#include "tests/support/PinnedEnvironment.h"
+#include "tests/support/RunWithLimit.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/ui/SettingsFile.h"
 #include "toolkit/ModalBox.h"
-#include "toolkit/PinnedEnvironment.h"
 #include "toolkit/TApplication.h"
 #include "ui/TTimerForm.h"
 
@@ -32,11 +33,6 @@ namespace {
 char programName[] = "ui_storage_lifecycle_tests";
 char* arguments[] = {programName, nullptr};
 
-class Regional : public RegionalTimeSource {
-public:
-    RegionalTimeItems read() override { return {}; }
-};
-
 struct Outcome {
     std::optional<int> code; // none when the loop had to be stopped
     QStringList boxes;       // the texts of the message boxes shown, in order
@@ -59,7 +55,7 @@ protected:
             box.accept();
         });
         int argc = 1;
-        Regional regional;
+        FakeTimeSource regional;
         FakeClock clock{dateValue(2026, 5, 17) + timeValue(10, 20, 30, 0)};
         BootTimeClock elapsed;
         FakeBeep beep;
