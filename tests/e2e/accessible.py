@@ -77,11 +77,21 @@ def labels(name):
     sys.exit(f"no object named {name!r}")
 
 
+def named(names):
+    for accessible in everything():
+        if accessible.name in names:
+            print(accessible.name)
+            return
+    sys.exit("no object has any of these names")
+
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["focused"]:
         focused()
     elif len(sys.argv) == 3 and sys.argv[1] == "text":
         text(sys.argv[2])
+    elif len(sys.argv) >= 3 and sys.argv[1] == "named":
+        named(sys.argv[2:])
     elif len(sys.argv) == 3 and sys.argv[1] == "checked":
         checked(sys.argv[2])
     elif sys.argv[1:] == ["alerts"]:
