@@ -200,7 +200,9 @@ class Bench:
 
 def expiry_splits(stderr):
     """From the program's log, for each power request sent: the timer's lateness, the window
-    search, the choice of the session manager, the send, and due moment to sent, in ms."""
+    search, the choice of the session manager, the send, the rest (the window's own expiry steps,
+    its captions and colours, and the waits for the processor between the steps), and due moment
+    to sent, in ms."""
     splits, tick, steps = [], None, {}
     for line in stderr.splitlines():
         found = re.search(r"tick TimerTL due (\d+) woke (\d+)", line)
@@ -214,10 +216,12 @@ def expiry_splits(stderr):
         if found[1] == "power-sent":
             due, woke = tick
             search = steps.get("search-end", woke) - steps.get("search-begin", woke)
-            splits.append(((woke - due) / 1000, search / 1000,
-                           (steps["power-chosen"] - steps["power-begin"]) / 1000,
-                           (steps["power-sent"] - steps["power-chosen"]) / 1000,
-                           (steps["power-sent"] - due) / 1000))
+            lateness = (woke - due) / 1000
+            choice = (steps["power-chosen"] - steps["power-begin"]) / 1000
+            send = (steps["power-sent"] - steps["power-chosen"]) / 1000
+            own = (steps["power-sent"] - due) / 1000
+            splits.append((lateness, search / 1000, choice, send,
+                           own - lateness - search / 1000 - choice - send, own))
             tick = None
     return splits
 
@@ -360,7 +364,8 @@ def report(halvoras, start_figures, activities, expiries, splits, countdowns, st
                     ("window search", columns[1], None),
                     ("choice of the session manager", columns[2], None),
                     ("send", columns[3], None),
-                    ("own part: due moment to request sent", columns[4], own_target)):
+                    ("the rest: the window's own steps", columns[4], None),
+                    ("own part: due moment to request sent", columns[5], own_target)):
                 median, most = median_max(values)
                 row(f"  {label}", f"{median:.3f} ms, max {most:.3f}",
                     f"median <= {target} ms" if target else "",
