@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/CommandLine.h"
+#include "app/DisplayCheck.h"
 #include "core/Exceptions.h"
 #include "system/AppCloser.h"
 #include "system/DesktopWindowSystem.h"
@@ -16,6 +17,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -42,6 +45,10 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
         return print(*answer);
     }
     const StartChoices& choices = std::get<StartChoices>(commandLine);
+    if (const std::optional<std::string> reason = displayUnavailable()) {
+        std::fprintf(stderr, "halvora: %s\n", reason->c_str());
+        return 1;
+    }
     // What the window reaches beyond itself lives longer than the window, which the application
     // object destroys when it ends.
     LocaleTimeSettings timeSource;
