@@ -54,7 +54,8 @@ def stop_process(process, timeout=5):
 
 
 class PrivateDesktop:
-    def __init__(self):
+    def __init__(self, screen="1024x768"):
+        self.screen = screen  # the X server's one screen, width x height in pixels
         self.root = None
         self.display = None
         self.session_bus = None
@@ -134,7 +135,7 @@ class PrivateDesktop:
     def _start_x_server(self):
         reader, writer = os.pipe()
         try:
-            self._spawn(["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24",
+            self._spawn(["Xvfb", "-displayfd", str(writer), "-screen", "0", self.screen + "x24",
                          "-nolisten", "tcp"], pass_fds=(writer,), stderr=subprocess.DEVNULL)
             os.close(writer)
             writer = None
@@ -198,6 +199,14 @@ class PrivateDesktop:
     def screenshot(self, file_name):
         self.run("import", "-window", "root", file_name)
 
+    def set_resources(self, resources):
+        """Replaces the X resources that programs started from now on read, as a desktop's
+        settings do: {"Xft.dpi": "120"} sets the screen's resolution for them."""
+        path = self.path("resources")
+        with open(path, "w", encoding="utf-8") as text:
+            text.write("".join(f"{name}: {value}\n" for name, value in resources.items()))
+        self.run("xrdb", "-nocpp", "-load", path)
+
 
 class Window:
     """A top-level window of a program in the desktop, driven as a user would."""
@@ -212,16 +221,21 @@ class Window:
         return (int(re.search(r"Width: (\d+)", info)[1]),
                 int(re.search(r"Height: (\d+)", info)[1]))
 
+    def client_area(self):
+        """The window's own area, in screen coordinates: (x, y, width, height)."""
+        info = self.desktop.run("xwininfo", "-id", self.id)
+        number = lambda label: int(re.search(label + r":\s+(-?\d+)", info)[1])
+        return (number("Absolute upper-left X"), number("Absolute upper-left Y"),
+                number("Width"), number("Height"))
+
     def frame(self):
         """The window manager's frame around the window, in screen coordinates:
         (x, y, width, height)."""
-        info = self.desktop.run("xwininfo", "-id", self.id)
-        number = lambda label: int(re.search(label + r":\s+(-?\d+)", info)[1])
+        x, y, width, height = self.client_area()
         extents = self.desktop.run("xprop", "-id", self.id, "_NET_FRAME_EXTENTS")
         found = re.search(r"= (-?\d+), (-?\d+), (-?\d+), (-?\d+)", extents)
         left, right, top, bottom = (int(found[n]) for n in range(1, 5)) if found else (0,) * 4
-        return (number("Absolute upper-left X") - left, number("Absolute upper-left Y") - top,
-                number("Width") + left + right, number("Height") + top + bottom)
+        return (x - left, y - top, width + left + right, height + top + bottom)
 
     def states(self):
         """The window's _NET_WM_STATE atoms, e.g. "_NET_WM_STATE_HIDDEN"."""

@@ -21,6 +21,7 @@
 #include "core/TimeSettings.h"
 #include "support/FakeClock.h"
 #include "support/FakeCountdownPorts.h"
+#include "support/OffscreenSizeHints.h"
 #include "toolkit/ModalBox.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TDateTimePicker.h"
@@ -221,6 +222,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}) {
         qunsetenv(name);
     }
+    dropOffscreenSizeHintNotices();
     // The run lasts as long as the process: exit takes down Qt's own globals, some of them made
     // after the application object, which its destruction would still use. Only the directory goes.
     run = new Run;

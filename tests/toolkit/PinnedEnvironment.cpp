@@ -1,5 +1,7 @@
 #include "PinnedEnvironment.h"
 
+#include "support/OffscreenSizeHints.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <filesystem>
@@ -18,6 +20,7 @@ PinnedEnvironment::PinnedEnvironment() {
     }
     m_runtimeDir = runtimeDir;
     qputenv("XDG_RUNTIME_DIR", QByteArray(runtimeDir));
+    dropOffscreenSizeHintNotices();
 }
 
 PinnedEnvironment::~PinnedEnvironment() {

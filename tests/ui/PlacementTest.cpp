@@ -37,8 +37,7 @@ TEST_P(RestoredPositionTest, TheFrameTakesTheStoredBounds) {
     // fit the test's screen, so it opens along the screen's left edge and as wide as the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_LT(screen.width(), 867);
-    const Bounds expected =
-        GetParam().expected.value_or(Bounds{screen.left(), 48, screen.width()});
+    const Bounds expected = GetParam().expected.value_or(Bounds{screen.left(), 48, screen.width()});
     EXPECT_EQ(frame.left(), expected.left);
     EXPECT_EQ(frame.top(), expected.top);
     EXPECT_EQ(frame.width(), expected.width);
@@ -104,6 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
                     ReachCase{{{"NormPos", "100,5000,700,300"}}, 600},
                     ReachCase{{{"NormPos", "100,2147483647,700"}}, 600}),
     [](const testing::TestParamInfo<ReachCase>& info) { return nameOfKeys(info.param.keys); });
+
+// Stored widths narrower than the window's left-hand column, which a broken file or a window
+// dragged narrow may leave: the window keeps that column, and the fitted height.
+class NarrowBoundsTest : public StoredSettingsTest, public testing::WithParamInterface<int> {};
+
+TEST_P(NarrowBoundsTest, TheLeftHandColumnStaysInTheWindow) {
+    writeSection({{"NormPos", QStringLiteral("10,10,%1,12").arg(10 + GetParam())}});
+    createAndShow();
+    for (const char* name : {"GroupBoxRT", "GroupBoxRC", "RadioGroupAction", "ButtonStart",
+                             "ButtonCancel", "ButtonClose"}) {
+        EXPECT_LE(control(name)->geometry().right(), form->width() - 1) << name;
+    }
+    const auto* box = control<TGroupBox>("GroupBoxCurrTime");
+    EXPECT_EQ(form->height(), box->y() + box->height());
+    EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(10, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, NarrowBoundsTest, testing::Values(1, 12, 40),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Width" + std::to_string(info.param);
+                         });
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "TimerFormTest.h"
+#include "support/OffscreenSizeHints.h"
 #include "toolkit/TApplication.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     qputenv("XDG_RUNTIME_DIR", runtimeDir);
+    dropOffscreenSizeHintNotices();
 
     ::testing::InitGoogleTest(&argc, argv);
     int result = EXIT_FAILURE;
