@@ -9,10 +9,17 @@
 #include "system/PowerActions.h"
 #include "system/SystemClock.h"
 #include "system/TerminationSignals.h"
+#include "system/dbus/DesktopNotifier.h"
+#include "system/dbus/LogindInhibitor.h"
+#include "system/dbus/SystemSleepWatch.h"
 #include "toolkit/TApplication.h"
+#include "toolkit/TButton.h"
 #include "ui/TTimerForm.h"
 
+#include <QDBusConnection>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
@@ -21,6 +28,14 @@
 #include <string>
 
 namespace {
+
+// Read by Qt's own PNG reader, named, and nothing guessed: an icon read by its file name alone,
+// or an image whose format Qt may detect, makes Qt load and ask every image plugin installed.
+QIcon programIcon() {
+    QImageReader reader(QStringLiteral(":/org.halvora.Halvora.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
 
 QStringList argumentList(int argc, char* argv[]) {
     QStringList arguments;
@@ -57,13 +72,21 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     DesktopWindowSystem windows;
     // The guard below reports through the application object, so initialising it stays outside.
     TApplication application(argc, argv, timeSource);
-    // A child of the application object, so that it also outlives the window; D-Bus needs the
+    // Children of the application object, so that they also outlive the window; D-Bus needs the
     // application object first.
     auto* power = new PowerActions(&application);
+    auto* inhibitor = new LogindInhibitor(QDBusConnection::systemBus(), &application);
+    auto* notifier = new DesktopNotifier(QDBusConnection::sessionBus(), &application);
+    auto* sleep = new SystemSleepWatch(QDBusConnection::systemBus(), &application);
+    // The plugins the program runs on, the platform with its theme and input method, are loaded
+    // with the application object. Every image it shows is a PNG, which Qt reads itself; without
+    // a plugin path Qt no longer loads every image plugin installed to find that out, as the
+    // style's first group box and the calendar's arrows would make it do.
+    QCoreApplication::setLibraryPaths({});
     try {
         application.setTitle(QStringLiteral("Halvora"));
         application.setApplicationVersion(QStringLiteral(HALVORA_VERSION));
-        application.setWindowIcon(QIcon(QStringLiteral(":/org.halvora.Halvora.png")));
+        application.setWindowIcon(programIcon());
         TerminationSignals termination;
         QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
                          &TApplication::EndSession);
@@ -73,7 +96,12 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
                                           return std::make_unique<OldAppCloser>(view, windows);
                                       },
                                       application.timeSettings(), application.Title().toStdString(),
-                                      settingsDirectory});
+                                      settingsDirectory, inhibitor, notifier, sleep});
+        // The notification's Cancel is the window's.
+        QObject::connect(notifier, &DesktopNotifier::cancelRequested, TimerForm->ButtonCancel,
+                         &TButton::click);
+        // Once the window is up: the window system is ready before the first search.
+        QTimer::singleShot(0, &application, [&windows] { windows.prepare(); });
         if (!choices.empty()) {
             // Once the loop runs, the window is shown and its settings restored: the choices
             // override those, and an error in them goes to the default error display.

@@ -1,14 +1,23 @@
-"""Measures the real program in a private desktop and prints each figure beside its target. A figure
-outside its target is reported, never failed on.
+"""Measures the real program in a private desktop beside an empty Qt Widgets window of our own, built
+with the same flags, and prints each figure beside its target and its ratio to the empty window. A
+figure outside its target is reported, never failed on.
 
-The figures: the time from start to the window being viewable (median of several starts); the
-program's peak resident memory; its CPU time while idle and while counting down, as a share of one
-core; and the expiry error: how far from the nearest whole second after the click on Start the power
-request reaches the mocked logind, on an idle machine and with every core busy (the median of three
-countdowns each)."""
+The figures: the time from start to the window being viewable and the resident memory 1.5 s after
+that, with and without a settings file, measured interleaved with the empty window; wake-ups per
+second and CPU share, idle with the window active (the caret blinking) and inactive, and while
+counting down; and the expiry error: how far the power request's receipt at the mocked logind lies
+from the exact second on which the countdown expires, the countdown's arithmetic replayed, on an
+idle machine, with every core busy and with 50 more windows open, split into the timer's lateness,
+the window search, the choice of the session manager and the send from the moments the program
+writes to its logging categories halvora.timer and halvora.expiry (off unless asked for).
+
+With --baseline BUILD, the program of another build (an older commit) is measured the same way in
+the same run, interleaved, for a before and after table."""
 
 import argparse
+import itertools
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -20,96 +29,81 @@ from desktop import (LOGIND_MANAGER, PrivateDesktop, Program, end_with_parent,  
                      stop_process, wait_for)
 import halvora_window as ui  # noqa: E402
 
-TARGET_START_MS = 150
-TARGET_PEAK_MB = 40
-TARGET_COUNTING_PERCENT = 0.1
-TARGET_EXPIRY_MS = 20
+START_RATIO = 1.4
+MEMORY_RATIO = 1.15
+IDLE_WAKEUPS = 1.0
+OWN_PART_MS = 1.0
+OWN_PART_CROWDED_MS = 2.0
+LATENESS_MS = 0.2
+HOLD_SECONDS = 1.5
+CROWD = 50
+LOGGING = "halvora.timer.debug=true;halvora.expiry.debug=true"
+TICK_STEP = 1000 / 86400000
 
 
-def cpu_seconds(pid):
-    """User and system time of all the process's threads, from /proc/PID/stat (clock ticks)."""
-    with open(f"/proc/{pid}/stat", encoding="ascii") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+def expiry_seconds(seconds, picker_day):
+    """The tick, in seconds after Start, on which a countdown of `seconds` expires: the double
+    arithmetic of the countdown replayed. The typed time joins the picker's whole-day part, Start
+    moves it to day 1, the time left is that less one day plus one step, and every tick, the first
+    at Start itself, takes one step off until no more than one step is left."""
+    typed = picker_day + (seconds * 1000) / 86400000
+    time_left = (1.0 + (typed - picker_day) - 1.0) + TICK_STEP
+    tick = 0
+    time_left -= TICK_STEP
+    while not time_left <= TICK_STEP:
+        tick += 1
+        time_left -= TICK_STEP
+    return tick
 
 
-def scheduled_seconds(pid):
-    """The same to the nanosecond, from the scheduler's statistics of the threads still running."""
+def thread_stats(pid):
+    """CPU seconds to the nanosecond and context switches (wake-ups) of all the process's threads."""
+    cpu, switches = 0, 0
     tasks = f"/proc/{pid}/task"
-    total = 0
     for task in os.listdir(tasks):
-        with open(f"{tasks}/{task}/schedstat", encoding="ascii") as schedstat:
-            total += int(schedstat.read().split()[0])
-    return total / 1e9
+        try:
+            with open(f"{tasks}/{task}/schedstat", encoding="ascii") as schedstat:
+                cpu += int(schedstat.read().split()[0])
+            with open(f"{tasks}/{task}/status", encoding="ascii") as status:
+                for line in status:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        switches += int(line.split()[1])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return cpu / 1e9, switches
 
 
-def cpu_percent(pid, seconds):
-    """The share of one core the process used over the next seconds: from /proc/PID/stat, and
-    from the scheduler's statistics."""
-    before = cpu_seconds(pid), scheduled_seconds(pid)
+def activity(pid, seconds):
+    """Wake-ups per second and CPU share of one core over the next seconds."""
+    cpu, switches = thread_stats(pid)
     started = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - started
-    return (100 * (cpu_seconds(pid) - before[0]) / elapsed,
-            100 * (scheduled_seconds(pid) - before[1]) / elapsed)
-
-
-def peak_resident_mb(pid):
-    with open(f"/proc/{pid}/status", encoding="ascii") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    raise RuntimeError("no VmHWM in /proc status")
+    cpu_after, switches_after = thread_stats(pid)
+    return (switches_after - switches) / elapsed, 100 * (cpu_after - cpu) / elapsed
 
 
 def duration_text(seconds):
     return "%02d:%02d:%02d" % (seconds // 3600, seconds // 60 % 60, seconds % 60)
 
 
-class Bench:
-    def __init__(self, desktop, build, text_height):
-        self.desktop = desktop
-        # the program with its settings in the private desktop, not in the machine's own directory
-        self.program = os.path.join(build, "tests", "e2e", "halvora-private-settings")
-        self.time_to_map = os.path.join(build, "bench", "time-to-map")
-        self.timed_click = os.path.join(build, "bench", "timed-click")
-        self.text_height = text_height
-        self.receipts = desktop.path("power-off-receipts")
-        # The moment of receipt, to the microsecond, on the clock that the click is timed on.
-        desktop.logind_mock().AddMethod(
-            LOGIND_MANAGER, "PowerOff", "b", "",
-            f"open({self.receipts!r}, 'a').write('%.6f\\n' % time.time())")
+class Crowd:
+    """CROWD more windows on the desktop while inside."""
 
-    def start_times_ms(self, runs):
-        return [float(self.desktop.run(self.time_to_map, self.program)) for _ in range(runs)]
+    def __init__(self, desktop, helper):
+        self.desktop, self.helper, self.process = desktop, helper, None
 
-    def start_countdown(self, window, seconds):
-        """Sets the countdown by user input and clicks Start; returns the moment of the click."""
-        ui.set_countdown(window, self.text_height, duration_text(seconds))
-        x, y = ui.centre("ButtonStart", self.text_height)
-        clicked = float(self.desktop.run(self.timed_click, window.id, str(x), str(y)))
-        wait_for(lambda: window.title() == "Timer Started ...", 5, "the countdown to start")
-        return clicked
+    def __enter__(self):
+        self.process = subprocess.Popen([self.helper, str(CROWD)], env=self.desktop.environment(),
+                                        stdout=subprocess.PIPE, text=True,
+                                        preexec_fn=end_with_parent)
+        if self.process.stdout.readline().strip() != "ready":
+            raise RuntimeError("the windows did not open")
+        time.sleep(1)  # the window manager frames them
+        return self
 
-    def expiry_error_ms(self, window, seconds):
-        """Runs one countdown to its end; returns the signed distance of the power request's receipt
-        from the nearest whole second after Start, and the whole seconds."""
-        known = self.receipt_count()
-        started = self.start_countdown(window, seconds)
-        wait_for(lambda: self.receipt_count() > known, seconds + 10, "the power-off request")
-        with open(self.receipts, encoding="ascii") as receipts:
-            elapsed = float(receipts.read().split()[known]) - started
-        # the first tick after which at most one second is left
-        if round(elapsed) not in (seconds - 1, seconds):
-            raise RuntimeError(f"a countdown of {seconds} s ended after {elapsed:.3f} s: the "
-                               "duration typed in did not take")
-        return 1000 * (elapsed - round(elapsed)), round(elapsed)
-
-    def receipt_count(self):
-        if not os.path.exists(self.receipts):
-            return 0
-        with open(self.receipts, encoding="ascii") as receipts:
-            return len(receipts.read().split())
+    def __exit__(self, *_):
+        stop_process(self.process)
 
 
 class BusyCores:
@@ -131,64 +125,237 @@ class BusyCores:
             stop_process(loop)
 
 
+class Bench:
+    def __init__(self, desktop, build, text_height):
+        self.desktop = desktop
+        self.time_to_map = os.path.join(build, "bench", "time-to-map")
+        self.timed_click = os.path.join(build, "bench", "timed-click")
+        self.many_windows = os.path.join(build, "bench", "many-windows")
+        self.empty_window = os.path.join(build, "bench", "empty-qt-window")
+        self.text_height = text_height
+        self.receipts = desktop.path("power-off-receipts")
+        # The moment of receipt, to the microsecond, on the clock that the click is timed on.
+        desktop.logind_mock().AddMethod(
+            LOGIND_MANAGER, "PowerOff", "b", "",
+            f"open({self.receipts!r}, 'a').write('%.6f\\n' % time.time())")
+
+    def start(self, program, settings):
+        """Milliseconds to the viewable window and the resident MiB HOLD_SECONDS later."""
+        output = subprocess.run(
+            [self.time_to_map, str(HOLD_SECONDS), program],
+            env=self.desktop.environment(HALVORA_SETTINGS_DIR=settings), check=True,
+            capture_output=True, text=True, timeout=30).stdout.split()
+        return float(output[0]), int(output[1]) / 1024
+
+    def starts(self, programs, runs):
+        """Each program started `runs` times, interleaved; Halvora without a settings file (a fresh
+        directory each time) and with one (saved by its own first run, which is not counted)."""
+        kept = {name: self.desktop.settings_directory() for name in programs}
+        for name, program in programs.items():
+            self.start(program, kept[name])  # writes the settings file at its end
+        figures = {}
+        for _ in range(runs):
+            for name, program in programs.items():
+                for condition, settings in (("no file", self.desktop.settings_directory()),
+                                            ("file", kept[name])):
+                    if name == "empty" and condition == "file":
+                        continue
+                    figures.setdefault((name, condition), []).append(self.start(program,
+                                                                                settings))
+        return figures
+
+    def start_countdown(self, window, seconds):
+        """Sets the countdown by user input and clicks Start; returns the moment of the click."""
+        ui.set_countdown(window, self.text_height, duration_text(seconds))
+        x, y = ui.centre("ButtonStart", self.text_height)
+        clicked = float(self.desktop.run(self.timed_click, window.id, str(x), str(y)))
+        wait_for(lambda: window.title() == "Timer Started ...", 5, "the countdown to start")
+        return clicked
+
+    def expiry(self, window, seconds):
+        """Runs one countdown to its end; returns the signed milliseconds from the exact second of
+        its expiry to the power request's receipt. The duration must differ from the one set
+        before: the picker then takes the typed time of day into its present whole-day part,
+        which the first Start of a run moves from the stored layout's to 1."""
+        known = self.receipt_count()
+        started = self.start_countdown(window, seconds)
+        wait_for(lambda: self.receipt_count() > known, seconds + 10, "the power-off request")
+        with open(self.receipts, encoding="ascii") as receipts:
+            received = float(receipts.read().split()[known])
+        return 1000 * (received - started - expiry_seconds(seconds, 1.0))
+
+    def receipt_count(self):
+        if not os.path.exists(self.receipts):
+            return 0
+        with open(self.receipts, encoding="ascii") as receipts:
+            return len(receipts.read().split())
+
+
+def expiry_splits(stderr):
+    """From the program's log, for each power request sent: the timer's lateness, the window
+    search, the choice of the session manager, the send, and due moment to sent, in ms."""
+    splits, tick, steps = [], None, {}
+    for line in stderr.splitlines():
+        found = re.search(r"tick TimerTL due (\d+) woke (\d+)", line)
+        if found:
+            tick, steps = (int(found[1]), int(found[2])), {}
+            continue
+        found = re.search(r"halvora\.expiry: ([a-z-]+) (\d+)", line)
+        if not found or tick is None:
+            continue
+        steps[found[1]] = int(found[2])
+        if found[1] == "power-sent":
+            due, woke = tick
+            search = steps.get("search-end", woke) - steps.get("search-begin", woke)
+            splits.append(((woke - due) / 1000, search / 1000,
+                           (steps["power-chosen"] - steps["power-begin"]) / 1000,
+                           (steps["power-sent"] - steps["power-chosen"]) / 1000,
+                           (steps["power-sent"] - due) / 1000))
+            tick = None
+    return splits
+
+
+def median_max(values):
+    return statistics.median(values), max(values)
+
+
 def row(name, measured, target="", met=None):
     verdict = "" if met is None else ("meets target" if met else "OUTSIDE TARGET")
-    print(f"  {name:<52} {measured:>12}  {target:<14} {verdict}")
+    print(f"  {name:<50} {measured:>26}  {target:<24} {verdict}")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default="build", help="the build directory (default: build)")
+    parser.add_argument("--baseline", help="a build directory of an older commit, measured too")
     parser.add_argument("--quick", action="store_true",
-                        help="10 s windows and a 10 s countdown instead of 60 s and 30 s")
+                        help="fewer starts, shorter windows of measurement")
     arguments = parser.parse_args()
-    window_seconds, countdown_seconds, starts = (10, 10, 5) if arguments.quick else (60, 30, 10)
-    countdowns = 3  # per condition; the machine is shared, so the median is the figure
+    starts, window_seconds, countdowns = (5, 5, 5) if arguments.quick else (11, 20, 5)
+    # Alternating from one countdown to the next, so that each sets a new duration; both expire
+    # on their own second.
+    durations = itertools.cycle((10, 11))
     build = os.path.abspath(arguments.build)
+    programs = {"empty": os.path.join(build, "bench", "empty-qt-window"),
+                "Halvora": os.path.join(build, "tests", "e2e", "halvora-private-settings")}
+    if arguments.baseline:
+        programs["baseline"] = os.path.join(os.path.abspath(arguments.baseline), "tests", "e2e",
+                                            "halvora-private-settings")
+    halvoras = [name for name in programs if name != "empty"]
 
     with PrivateDesktop() as desktop:
         text_height = ui.window_font_text_height(
             desktop, os.path.join(build, "tests", "e2e", "window-font-height"))
         bench = Bench(desktop, build, text_height)
         cores = len(os.sched_getaffinity(0))
-        print(f"Halvora on a private X server, {cores} cores"
+        print(f"On a private X server with openbox, {cores} cores"
               + (" (quick run)" if arguments.quick else ""))
+        start_figures = bench.starts(programs, starts)
 
-        start_ms = bench.start_times_ms(starts)
-        with Program(desktop, bench.program) as program:
-            window = program.main_window()
-            time.sleep(2)  # the start-up's own work is over
-            idle = cpu_percent(program.pid, window_seconds)
-            bench.start_countdown(window, window_seconds + 30)
+        activities, expiries, splits = {}, {}, {}
+        with Program(desktop, programs["empty"]) as empty:
+            empty_window = empty.main_window(title="Empty")
             time.sleep(2)
-            counting = cpu_percent(program.pid, window_seconds)
-            ui.press(window, "ButtonCancel", text_height)
-            expiry_idle = [bench.expiry_error_ms(window, countdown_seconds)
-                           for _ in range(countdowns)]
-            with BusyCores(countdowns * (countdown_seconds + 10) + 10):
-                expiry_busy = [bench.expiry_error_ms(window, countdown_seconds)
-                               for _ in range(countdowns)]
-            peak = peak_resident_mb(program.pid)
+            empty_window.focus()
+            activities[("empty", "active")] = activity(empty.pid, window_seconds)
+        for name in halvoras:
+            with Program(desktop, programs[name], QT_LOGGING_RULES=LOGGING) as program:
+                window = program.main_window()
+                time.sleep(2)  # the start-up's own work is over
+                window.focus()  # the focus in the time picker: its caret blinks
+                time.sleep(0.5)
+                activities[(name, "idle, active")] = activity(program.pid, window_seconds)
+                ui.press(window, "ButtonCancel", text_height)  # the focus on a button: no caret
+                time.sleep(0.5)
+                activities[(name, "idle, active, no caret")] = activity(program.pid,
+                                                                        window_seconds)
+                with Crowd(desktop, bench.many_windows):  # the last one opened takes the focus
+                    activities[(name, "idle, inactive")] = activity(program.pid, window_seconds)
+                window.focus()
+                bench.start_countdown(window, window_seconds + 30)
+                with Crowd(desktop, bench.many_windows):
+                    time.sleep(1)
+                    activities[(name, "counting, inactive")] = activity(program.pid,
+                                                                        window_seconds)
+                window.focus()
+                ui.press(window, "ButtonCancel", text_height)
+                expiries[(name, "idle")] = [bench.expiry(window, next(durations))
+                                            for _ in range(countdowns)]
+                with BusyCores(countdowns * 21 + 10):
+                    expiries[(name, f"{cores} cores busy")] = [
+                        bench.expiry(window, next(durations)) for _ in range(countdowns)]
+                with Crowd(desktop, bench.many_windows):
+                    window.focus()
+                    expiries[(name, f"{CROWD} more windows")] = [
+                        bench.expiry(window, next(durations)) for _ in range(countdowns)]
+                log = expiry_splits(program.stderr())
+                # the log's expiries in the order of the conditions above
+                for index, condition in enumerate(("idle", f"{cores} cores busy",
+                                                   f"{CROWD} more windows")):
+                    part = log[index * countdowns:(index + 1) * countdowns]
+                    if len(part) == countdowns:
+                        splits[(name, condition)] = part
 
-    median = statistics.median(start_ms)
-    row(f"start to window mapped (median of {starts})", f"{median:.1f} ms",
-        f"<= {TARGET_START_MS} ms", median <= TARGET_START_MS)
-    row("  fastest, slowest", f"{min(start_ms):.0f}, {max(start_ms):.0f} ms")
-    row("peak resident memory (VmHWM)", f"{peak:.1f} MB", f"<= {TARGET_PEAK_MB} MB",
-        peak <= TARGET_PEAK_MB)
-    for label, (ticks, scheduled), target in (
-            (f"CPU idle, {window_seconds} s", idle, None),
-            (f"CPU counting down, {window_seconds} s", counting, TARGET_COUNTING_PERCENT)):
-        row(label + ", /proc/PID/stat", f"{ticks:.3f} %",
-            f"<= {target} %" if target else "of one core", ticks <= target if target else None)
-        row("  the same from schedstat", f"{scheduled:.4f} %")
-    for label, runs in ((f"expiry error, {countdown_seconds} s, idle machine", expiry_idle),
-                        (f"expiry error, {countdown_seconds} s, {cores} cores busy", expiry_busy)):
-        error = statistics.median(error for error, _ in runs)
-        row(f"{label} (median of {len(runs)})", f"{error:+.1f} ms",
-            f"within {TARGET_EXPIRY_MS} ms", abs(error) <= TARGET_EXPIRY_MS)
-        row("  each run", ", ".join(f"{error:+.1f}" for error, _ in runs) + " ms")
-        row("  request after Start", ", ".join(f"{whole}" for _, whole in runs) + " s")
+    report(halvoras, start_figures, activities, expiries, splits, countdowns, starts)
+
+
+def report(halvoras, start_figures, activities, expiries, splits, countdowns, starts):
+    empty_ms = statistics.median(ms for ms, _ in start_figures[("empty", "no file")])
+    empty_mb = statistics.median(mb for _, mb in start_figures[("empty", "no file")])
+    print(f"\nStart-up, medians of {starts} interleaved starts")
+    row("empty Qt window: start to mapped", f"{empty_ms:.1f} ms")
+    row(f"empty Qt window: resident {HOLD_SECONDS} s after", f"{empty_mb:.1f} MiB")
+    for name in halvoras:
+        for condition in ("no file", "file"):
+            figures = start_figures[(name, condition)]
+            ms = statistics.median(m for m, _ in figures)
+            mb = statistics.median(r for _, r in figures)
+            row(f"{name}, {'no settings file' if condition == 'no file' else 'settings file'}:"
+                " start to mapped", f"{ms:.1f} ms ({ms / empty_ms:.2f}x)",
+                f"<= {START_RATIO}x empty", ms / empty_ms <= START_RATIO)
+            row("  resident memory", f"{mb:.1f} MiB ({mb / empty_mb:.2f}x)",
+                f"<= {MEMORY_RATIO}x empty", mb / empty_mb <= MEMORY_RATIO)
+
+    print("\nWake-ups per second and CPU share of one core")
+    wakeups, cpu = activities[("empty", "active")]
+    row("empty Qt window, active", f"{wakeups:.2f}/s, {cpu:.4f} %")
+    for name in halvoras:
+        for condition in ("idle, active", "idle, active, no caret", "idle, inactive",
+                          "counting, inactive"):
+            wakeups, cpu = activities[(name, condition)]
+            target = f"<= {IDLE_WAKEUPS:.0f}/s" if condition.startswith("idle, ") and \
+                condition != "idle, active" else ""
+            row(f"{name}, {condition}", f"{wakeups:.2f}/s, {cpu:.4f} %", target,
+                wakeups <= IDLE_WAKEUPS if target else None)
+        caret = activities[(name, "idle, active")][0] - \
+            activities[(name, "idle, active, no caret")][0]
+        row("  of which the caret's blinking (Qt's)", f"{caret:.2f}/s")
+
+    print("\nExpiry of countdowns of 10 s and 11 s in turn: the power request's receipt at the"
+          " mocked logind against the exact second of the expiry, median and maximum of"
+          f" {countdowns}")
+    for name in halvoras:
+        for (program, condition), errors in expiries.items():
+            if program != name:
+                continue
+            median, most = median_max(errors)
+            row(f"{name}, {condition}", f"{median:+.2f} ms, max {most:+.2f}")
+            row("  each", ", ".join(f"{e:+.1f}" for e in errors) + " ms")
+            if (name, condition) not in splits:
+                continue
+            crowded = condition.startswith(str(CROWD))
+            own_target = OWN_PART_CROWDED_MS if crowded else OWN_PART_MS
+            columns = list(zip(*splits[(name, condition)]))
+            for label, values, target in (
+                    ("timer's lateness", columns[0], LATENESS_MS),
+                    ("window search", columns[1], None),
+                    ("choice of the session manager", columns[2], None),
+                    ("send", columns[3], None),
+                    ("own part: due moment to request sent", columns[4], own_target)):
+                median, most = median_max(values)
+                row(f"  {label}", f"{median:.3f} ms, max {most:.3f}",
+                    f"median <= {target} ms" if target else "",
+                    median <= target if target else None)
 
 
 if __name__ == "__main__":

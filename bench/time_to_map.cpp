@@ -1,14 +1,19 @@
 // Starts a program and prints the milliseconds from just before its start until its first top-level
-// window is viewable on the screen; then ends the program with SIGTERM and waits for it. Windows
+// window is viewable on the screen, and, HOLD seconds later, the program's resident memory in KiB;
+// then ends the program with SIGTERM and waits for it. Windows
 // are found through the window manager's client list and told apart by their _NET_WM_PID, and
 // watched through X events rather than polled, so that the figure is not a multiple of a polling
 // interval.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <poll.h>
 #include <set>
 #include <signal.h>
+#include <string>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -54,13 +59,24 @@ bool isViewable(Display* display, Window window) {
     return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+long residentKib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM [ARGUMENT...]\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s HOLD PROGRAM [ARGUMENT...]\n", argv[0]);
         return 2;
     }
+    const double holdSeconds = std::atof(argv[1]);
+    argv += 1;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
@@ -113,6 +129,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    long resident = -1;
+    if (viewableAt >= 0) {
+        usleep(static_cast<useconds_t>(holdSeconds * 1e6));
+        resident = residentKib(child);
+    }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     XCloseDisplay(display);
@@ -120,6 +141,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no window of %s showed\n", argv[0], argv[1]);
         return 1;
     }
-    std::printf("%.1f\n", viewableAt - started);
+    std::printf("%.1f %ld\n", viewableAt - started, resident);
     return 0;
 }

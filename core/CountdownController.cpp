@@ -10,6 +10,9 @@ const std::string& itemAt(const std::vector<std::string>& items, int index) {
     return items[static_cast<std::size_t>(index)];
 }
 
+// Less than this grows between two readings of the time asleep without any sleep.
+constexpr std::int64_t SleptAtLeastMs = 500;
+
 } // namespace
 
 CountdownController::CountdownController(CountdownPorts ports)
@@ -61,6 +64,10 @@ void CountdownController::ButtonStartClick() {
         view.setEnabled(ControlName::ButtonStart, false);
         view.setEnabled(ControlName::ButtonCancel, true);
         view.setTimeLeftColor(clBlue);
+        resetSleepWatch();
+        if (m_ports.listener)
+            m_ports.listener->countdownStarted(actionName(),
+                                               m_ports.clock.now() + (m_timeLeft - m_tickStep));
         TimerTLTimer();
         m_ports.timers.setEnabled(TimerName::TimerTL, true);
     } else {
@@ -70,6 +77,15 @@ void CountdownController::ButtonStartClick() {
 
 void CountdownController::TimerTLTimer() {
     CountdownView& view = m_ports.view;
+    // Acting at the wake would end the session under the hands of a user who has just opened the
+    // machine: the action gets a minute from the wake instead, and the timer a fresh period from
+    // the wake, which ends its catching up on the ticks slept through.
+    const bool moved = momentPassedAsleep();
+    if (moved) {
+        m_timeLeft = OneMinute + m_tickStep;
+        m_ports.timers.setEnabled(TimerName::TimerTL, false);
+        m_ports.timers.setEnabled(TimerName::TimerTL, true);
+    }
     m_ports.timers.setEnabled(TimerName::NowTimer, false);
     view.setClockCaption(clockText());
     m_timeLeft = m_timeLeft - m_tickStep;
@@ -79,15 +95,58 @@ void CountdownController::TimerTLTimer() {
                                 longTimeText(m_timeLeft, m_ports.settings));
     else
         view.setTimeLeftCaption(longTimeText(m_timeLeft, m_ports.settings));
+    if (m_ports.listener) {
+        if (moved)
+            m_ports.listener->countdownMovedAfterSleep(actionName(), m_timeLeft);
+        else
+            m_ports.listener->countdownTicked(actionName(), m_timeLeft);
+    }
     if (m_timeLeft > m_tickStep)
         return;
     expire();
+}
+
+bool CountdownController::momentPassedAsleep() {
+    if (!m_ports.sleep)
+        return false;
+    const std::int64_t lastElapsed = m_lastTickElapsed;
+    const std::int64_t lastAsleep = m_lastTickAsleep;
+    const std::uint64_t lastSleeps = m_lastTickSleeps;
+    resetSleepWatch();
+    const bool slept =
+        m_lastTickAsleep - lastAsleep >= SleptAtLeastMs || m_lastTickSleeps != lastSleeps;
+    const std::int64_t sinceLastTick = m_lastTickElapsed - lastElapsed;
+    // A sleep shorter than a tick missed no tick, and the one that ends the countdown on its
+    // second is no later than any other.
+    if (!slept || sinceLastTick < 2 * std::int64_t{m_ports.timers.interval(TimerName::TimerTL)})
+        return false;
+    // The time left that the previous tick showed ran to the moment; the wake came after it.
+    return m_timeLeft - static_cast<double>(sinceLastTick) / 86400000.0 <= 0.0;
+}
+
+void CountdownController::resetSleepWatch() {
+    if (!m_ports.sleep)
+        return;
+    m_lastTickElapsed = m_ports.sleep->elapsedMilliseconds();
+    m_lastTickAsleep = m_ports.sleep->asleepMilliseconds();
+    m_lastTickSleeps = m_ports.sleep->announcedSleeps();
+}
+
+std::string CountdownController::actionName() const {
+    const std::vector<std::string> items = m_ports.view.actionItems();
+    const int index = m_ports.view.actionIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size())
+        return {};
+    return items[static_cast<std::size_t>(index)];
 }
 
 void CountdownController::expire() {
     CountdownView& view = m_ports.view;
     view.setTimeLeftColor(clRed);
     m_ports.timers.setEnabled(TimerName::TimerTL, false);
+    // The inhibitor lock goes before the power request, which it would otherwise stand against.
+    if (m_ports.listener)
+        m_ports.listener->countdownEnded();
     view.setEnabled(ControlName::ButtonCancel, false);
     view.setEnabled(ControlName::ButtonStart, true);
     view.setFormCaption(itemAt(view.actionItems(), view.actionIndex()));
@@ -106,6 +165,8 @@ void CountdownController::ButtonCancelClick() {
     m_ports.timers.setEnabled(TimerName::NowTimer, true);
     view.setEnabled(ControlName::ButtonStart, true);
     view.setTimeLeftColor(clWindowText);
+    if (m_ports.listener)
+        m_ports.listener->countdownEnded();
 }
 
 void CountdownController::NowTimerTimer() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "core/CountdownListener.h"
 #include "core/CountdownPorts.h"
 #include "core/CountdownView.h"
+#include "core/SleepWatch.h"
 #include "core/TimeSettings.h"
 
 #include <cstdint>
@@ -19,6 +21,8 @@ struct CountdownPorts {
     const TimeSettings&
         settings; // the owner refreshes it in place when the desktop's settings change
     std::string applicationTitle;
+    CountdownListener* listener = nullptr; // none: nothing accompanies the countdown
+    const SleepWatch* sleep = nullptr;     // none: a moment passed asleep is acted on at the wake
 };
 
 // The countdown of the main window: the mode switch, Start, the ticks, the clock, Cancel, the
@@ -47,10 +51,18 @@ public:
 
 private:
     std::string clockText() const;
+    std::string actionName() const;
     void expire();
+    // Whether the machine slept since the previous tick through the moment of the action; each
+    // call starts the watch afresh.
+    bool momentPassedAsleep();
+    void resetSleepWatch();
 
     CountdownPorts m_ports;
     TDateTime m_timeLeft = 0.0;
     TDateTime m_tickStep = 0.0;
     std::int32_t m_daysLeft = 0;
+    std::int64_t m_lastTickElapsed = 0;
+    std::int64_t m_lastTickAsleep = 0;
+    std::uint64_t m_lastTickSleeps = 0;
 };

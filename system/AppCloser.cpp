@@ -1,5 +1,6 @@
 #include "system/AppCloser.h"
 
+#include "system/ExpiryLog.h"
 #include "system/TitleMatch.h"
 
 #include <algorithm>
@@ -45,7 +46,9 @@ OldAppCloser::OldAppCloser(CountdownView& view, WindowSystem& windows)
 void OldAppCloser::CloseOldApp(const std::string&) {
     if (!m_view.closeOldAppChecked() || m_view.appEditText().empty())
         return;
+    logExpiryStep("search-begin");
     const WindowId window = FindAppWindow(m_windows, m_view.appEditText());
+    logExpiryStep("search-end");
     if (window == NoWindow) {
         m_view.setTimeLeftBoxCaption("No Window Finded");
         return;

@@ -32,9 +32,16 @@ WindowSystem& DesktopWindowSystem::chosen() {
         if (compositor.global("zwlr_foreign_toplevel_manager_v1") != nullptr)
             m_chosen = std::make_unique<WlrWindowSystem>(m_waylandDisplay);
     }
-    if (!m_chosen)
-        m_chosen = std::make_unique<X11WindowSystem>(m_x11Display);
+    if (!m_chosen) {
+        auto x11 = std::make_unique<X11WindowSystem>(m_x11Display);
+        x11->openDisplay();
+        m_chosen = std::move(x11);
+    }
     return *m_chosen;
+}
+
+void DesktopWindowSystem::prepare() {
+    chosen();
 }
 
 WindowId DesktopWindowSystem::topWindow() {

@@ -20,6 +20,10 @@ public:
     DesktopWindowSystem(const DesktopWindowSystem&) = delete;
     DesktopWindowSystem& operator=(const DesktopWindowSystem&) = delete;
 
+    // Chooses now, and opens the chosen one's connection, so that the first search finds it
+    // ready.
+    void prepare();
+
     WindowId topWindow() override;
     WindowId nextWindow(WindowId window) override;
     std::string title(WindowId window) override;

@@ -1,5 +1,7 @@
 #include "system/PowerActions.h"
 
+#include "system/ExpiryLog.h"
+
 #include <QCoreApplication>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -82,7 +84,8 @@ PowerActions::PowerActions(const QDBusConnection& sessionBus, const QDBusConnect
     : QObject(parent)
     , m_sessionBus(sessionBus)
     , m_systemBus(systemBus)
-    , m_answerTimeout(answerTimeout) {}
+    , m_answerTimeout(answerTimeout)
+    , m_sessionManager(new SessionManagerWatch(sessionBus, this)) {}
 
 void PowerActions::setListener(PowerActionListener* listener) {
     m_listener = listener;
@@ -93,19 +96,29 @@ void PowerActions::perform(int actionIndex) {
         return;
     }
     const auto end = static_cast<SessionEnd>(actionIndex);
+    logExpiryStep("power-begin");
+    if (const std::optional<const SessionManager*> running = m_sessionManager->running()) {
+        ask(*running, end);
+        return;
+    }
     const QDBusMessage listNames = QDBusMessage::createMethodCall(busService, busPath, busService,
                                                                   QStringLiteral("ListNames"));
     // Without a session bus there is no session manager either: logind alone can end the session.
     call(m_sessionBus, listNames, [this, end](const QDBusMessage& answer) {
-        const SessionManager* manager =
-            isError(answer) ? nullptr
-                            : runningSessionManager(answer.arguments().value(0).toStringList());
-        if (manager) {
-            askSessionManager(*manager, end);
-        } else {
-            askLogind(end);
-        }
+        ask(isError(answer) ? nullptr
+                            : runningSessionManager(answer.arguments().value(0).toStringList()),
+            end);
     });
+}
+
+void PowerActions::ask(const SessionManager* manager, SessionEnd end) {
+    logExpiryStep("power-chosen");
+    if (manager) {
+        askSessionManager(*manager, end);
+    } else {
+        askLogind(end);
+    }
+    logExpiryStep("power-sent");
 }
 
 void PowerActions::call(const QDBusConnection& bus, const QDBusMessage& message,

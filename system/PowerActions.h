@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CountdownPorts.h"
+#include "system/SessionManagerWatch.h"
 #include "system/SessionManagers.h"
 
 #include <QDBusConnection>
@@ -16,7 +17,8 @@ class QDBusObjectPath;
 // running desktop session manager's own request, so that applications may save their work, and
 // without one through systemd-logind. perform() only sends. A session manager whose name has no
 // owner counts as none; any other refusal, a peer that does not answer in time and a missing
-// system bus are failures: one line on standard error, and the listener is told.
+// system bus are failures: one line on standard error, and the listener is told. Which session
+// manager runs is followed from the start, so that perform() sends at once.
 class PowerActions : public QObject, public PowerAction {
     Q_OBJECT
 
@@ -38,6 +40,8 @@ private:
     using AnswerHandler = std::function<void(const QDBusMessage& answer)>;
 
     void call(const QDBusConnection& bus, const QDBusMessage& message, AnswerHandler onAnswer);
+    // The session manager's request where one runs, else logind's.
+    void ask(const SessionManager* manager, SessionEnd end);
     void askSessionManager(const SessionManager& manager, SessionEnd end);
     void askLogindUnlessStillRunning(const SessionManager& manager, SessionEnd end,
                                      const QDBusError& unanswered);
@@ -49,5 +53,6 @@ private:
     QDBusConnection m_sessionBus;
     QDBusConnection m_systemBus;
     std::chrono::milliseconds m_answerTimeout;
+    SessionManagerWatch* m_sessionManager;
     PowerActionListener* m_listener = nullptr;
 };

@@ -57,3 +57,11 @@ const SessionManager* runningSessionManager(const QStringList& ownedNames) {
     }
     return nullptr;
 }
+
+QStringList sessionManagerPresenceNames() {
+    QStringList names;
+    for (const SessionManager& manager : knownSessionManagers()) {
+        names.append(manager.presenceName);
+    }
+    return names;
+}

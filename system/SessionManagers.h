@@ -27,3 +27,6 @@ struct SessionManager {
 // The first known session manager, in order of preference, whose presence name is among the names
 // owned on the session bus; nullptr when there is none.
 const SessionManager* runningSessionManager(const QStringList& ownedNames);
+
+// The presence names of the known session managers.
+QStringList sessionManagerPresenceNames();

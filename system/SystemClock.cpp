@@ -1,5 +1,7 @@
 #include "system/SystemClock.h"
 
+#include "system/BootTimeAlarm.h"
+
 #include <ctime>
 
 TDateTime SystemClock::now() const {
@@ -12,7 +14,15 @@ TDateTime SystemClock::now() const {
 }
 
 std::int64_t BootTimeClock::elapsedMilliseconds() const {
+    return elapsedNanoseconds() / 1000000;
+}
+
+std::int64_t BootTimeClock::elapsedNanoseconds() const {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+std::unique_ptr<ElapsedAlarm> BootTimeClock::alarm(std::function<void()> ring) const {
+    return BootTimeAlarm::create(std::move(ring));
 }

@@ -9,8 +9,11 @@ public:
     TDateTime now() const override;
 };
 
-// CLOCK_BOOTTIME: monotonic, and it goes on counting while the machine is suspended.
+// CLOCK_BOOTTIME: monotonic, and it goes on counting while the machine is suspended. Its alarms
+// wake the program at the moment itself.
 class BootTimeClock : public ElapsedClock {
 public:
     std::int64_t elapsedMilliseconds() const override;
+    std::int64_t elapsedNanoseconds() const override;
+    std::unique_ptr<ElapsedAlarm> alarm(std::function<void()> ring) const override;
 };

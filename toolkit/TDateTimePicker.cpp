@@ -92,15 +92,6 @@ TDateTimePicker::TDateTimePicker(TDateTimeKind kind, bool showCheckbox, TDateTim
         // The press outside that closes the calendar must not reopen it on the drop-down button.
         m_popup->setAttribute(Qt::WA_NoMouseReplay);
         m_popup->installEventFilter(this);
-        m_calendar = new QCalendarWidget(m_popup);
-        m_calendar->setDateRange(firstShown().date(), lastShown().date());
-        auto* layout = new QVBoxLayout(m_popup);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_calendar);
-        connect(m_calendar, &QCalendarWidget::selectionChanged, this,
-                &TDateTimePicker::calendarSelected);
-        connect(m_calendar, &QCalendarWidget::clicked, this, &TDateTimePicker::calendarClicked);
-        connect(m_calendar, &QCalendarWidget::activated, this, &TDateTimePicker::closeCalendar);
     } else {
         m_edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     }
@@ -143,6 +134,9 @@ void TDateTimePicker::openCalendar() {
     if (m_popup == nullptr || m_popup->isVisible()) {
         return;
     }
+    if (m_calendar == nullptr) {
+        createCalendar();
+    }
     {
         const QSignalBlocker blocker(m_calendar);
         m_calendar->setSelectedDate(toQDate(m_model.Date()));
@@ -153,6 +147,20 @@ void TDateTimePicker::openCalendar() {
     m_popup->move(mapToGlobal(QPoint(0, height())));
     m_popup->show();
     m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+// Made at the first opening: its navigation icons make Qt load and ask every image plugin, which
+// the start-up need not wait for.
+void TDateTimePicker::createCalendar() {
+    m_calendar = new QCalendarWidget(m_popup);
+    m_calendar->setDateRange(firstShown().date(), lastShown().date());
+    auto* layout = new QVBoxLayout(m_popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_calendar);
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this,
+            &TDateTimePicker::calendarSelected);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &TDateTimePicker::calendarClicked);
+    connect(m_calendar, &QCalendarWidget::activated, this, &TDateTimePicker::closeCalendar);
 }
 
 void TDateTimePicker::closeCalendar() {

@@ -42,7 +42,8 @@ public:
     void showValue(TDateTime value) override;
     void showChecked(bool checked) override;
 
-    // The drop-down calendar, for a dtkDate picker; null for dtkTime.
+    // The drop-down calendar, for a dtkDate picker once it has been opened; null before and for
+    // dtkTime.
     QCalendarWidget* calendar() const { return m_calendar; }
     bool calendarShowing() const;
     void openCalendar();
@@ -55,6 +56,7 @@ protected:
 private:
     void editChanged(const QDateTime& shown);
     void checkBoxClicked(bool checked);
+    void createCalendar();
     void calendarSelected();
     void calendarClicked(const QDate& day);
     void pickDay(const QDate& day);

@@ -41,6 +41,15 @@ TForm::TForm(QWidget* parent)
     QCoreApplication::instance()->installEventFilter(this);
 }
 
+ApplicationFontOfForm::ApplicationFontOfForm(const QWidget& form)
+    : m_applicationFont(QApplication::font()) {
+    QApplication::setFont(form.font());
+}
+
+ApplicationFontOfForm::~ApplicationFontOfForm() {
+    QApplication::setFont(m_applicationFont);
+}
+
 TForm::~TForm() {
     QCoreApplication::instance()->removeEventFilter(this);
 }

@@ -3,6 +3,7 @@
 #include "toolkit/Events.h"
 #include "toolkit/LayoutScale.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -18,6 +19,20 @@ struct TFormDesign {
     int fontCharacterHeight = 13;
     int pixelsPerInch = 120;
     int textHeight = 16;
+};
+
+// While it lives, the application's font is the form's window font. Qt lays out the text of every
+// new edit box in the application's font before the box takes the font of its window: controls
+// made inside this scope load no font face that the window does not show.
+class ApplicationFontOfForm {
+public:
+    explicit ApplicationFontOfForm(const QWidget& form);
+    ~ApplicationFontOfForm();
+    ApplicationFontOfForm(const ApplicationFontOfForm&) = delete;
+    ApplicationFontOfForm& operator=(const ApplicationFontOfForm&) = delete;
+
+private:
+    QFont m_applicationFont;
 };
 
 // A top-level window of the program: its stored layout scaled at load, its caption, its client

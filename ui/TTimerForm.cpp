@@ -44,9 +44,14 @@ TTimerForm::TTimerForm(const TimerFormPorts& ports)
         }
     };
     m_closer = ports.makeCloser(*this);
+    if (ports.inhibitor && ports.notifier) {
+        m_warden =
+            std::make_unique<ActionWarden>(*ports.inhibitor, *ports.notifier, ports.clock,
+                                           ports.timeSettings, ports.applicationTitle, OneMinute);
+    }
     m_controller = std::make_unique<CountdownController>(
         CountdownPorts{*this, *this, ports.beep, *m_closer, ports.power, ports.clock,
-                       ports.timeSettings, ports.applicationTitle});
+                       ports.timeSettings, ports.applicationTitle, m_warden.get(), ports.sleep});
     m_power.setListener(this);
 }
 

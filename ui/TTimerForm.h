@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ActionWarden.h"
 #include "core/CountdownController.h"
 #include "core/CountdownPorts.h"
 #include "core/CountdownView.h"
@@ -142,6 +143,8 @@ private:
     const Clock& m_clock;
     PowerAction& m_power;
     std::unique_ptr<AppCloser> m_closer;
+    // Destroyed after the controller, which may still tell it of the countdown's end.
+    std::unique_ptr<ActionWarden> m_warden;
     std::unique_ptr<CountdownController> m_controller;
     WheelStepper m_wheel{*this, *this};
 };

@@ -111,7 +111,10 @@ void TTimerForm::loadLayout(const TimerFormPorts& ports) {
     // FormResize fits its height when the window is first shown.
     move(277, 48);
     resize(867, 316);
-    createControls(ports);
+    {
+        const ApplicationFontOfForm windowFont(*this);
+        createControls(ports);
+    }
     keepLeftHandColumnInReach();
     applyFurtherProperties();
     applyTabOrder();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/ActionWardenPorts.h"
 #include "core/Clock.h"
 #include "core/CountdownPorts.h"
 #include "core/CountdownView.h"
 #include "core/ElapsedClock.h"
+#include "core/SleepWatch.h"
 #include "core/TimeSettings.h"
 
 #include <QString>
@@ -25,4 +27,9 @@ struct TimerFormPorts {
     const TimeSettings& timeSettings; // refreshed in place when the desktop's settings change
     std::string applicationTitle;
     QString settingsDirectory; // where the settings file lives
+    // Around a countdown: the lock that keeps the machine awake and the warning before the action;
+    // without both, neither. Without the sleep watch, a moment passed asleep is acted on at once.
+    SleepInhibitor* inhibitor = nullptr;
+    ActionNotifier* notifier = nullptr;
+    const SleepWatch* sleep = nullptr;
 };

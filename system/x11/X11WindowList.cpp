@@ -99,6 +99,19 @@ private:
     std::size_t m_batch = 1;
 };
 
+// The windows of a 32-bit property of windows; none when it is not one.
+std::vector<Window> windowItems(const Reply<xcb_get_property_reply_t>& reply) {
+    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32)
+        return {};
+    const auto* items = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<Window>(items, items + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+xcb_get_property_cookie_t windowProperty(xcb_connection_t* c, Window window, Atom property) {
+    return xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
+                            static_cast<xcb_atom_t>(property), XCB_ATOM_WINDOW, 0, WholeProperty);
+}
+
 std::string legacyName(Display* display, const xcb_get_property_reply_t& reply) {
     // Xlib converts only 8-bit text.
     if (reply.type == XCB_NONE || reply.format != 8)
@@ -117,6 +130,62 @@ std::string legacyName(Display* display, const xcb_get_property_reply_t& reply) 
     }
     return name;
 }
+
+// Both names of every window asked at once, so that all the titles cost one round trip. Replies
+// not read are discarded.
+class TitleRequests {
+public:
+    TitleRequests(Display* display, const std::vector<Window>& windows, Atom netWmName,
+                  Atom utf8String)
+        : m_display(display)
+        , m_c(XGetXCBConnection(display))
+        , m_utf8(static_cast<xcb_atom_t>(utf8String)) {
+        for (Window window : windows) {
+            const auto id = static_cast<xcb_window_t>(window);
+            m_names.push_back(xcb_get_property(m_c, 0, id, static_cast<xcb_atom_t>(netWmName),
+                                               m_utf8, 0, WholeProperty));
+            m_legacyNames.push_back(xcb_get_property(
+                m_c, 0, id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, LegacyNameLength));
+        }
+    }
+    ~TitleRequests() {
+        if (m_read)
+            return;
+        for (std::size_t i = 0; i < m_names.size(); ++i) {
+            xcb_discard_reply(m_c, m_names[i].sequence);
+            xcb_discard_reply(m_c, m_legacyNames[i].sequence);
+        }
+    }
+    TitleRequests(const TitleRequests&) = delete;
+    TitleRequests& operator=(const TitleRequests&) = delete;
+
+    // _NET_WM_NAME, else WM_NAME; in the order of the windows asked about.
+    std::vector<std::string> titles() {
+        m_read = true;
+        std::vector<std::string> titles(m_names.size());
+        for (std::size_t i = 0; i < m_names.size(); ++i) {
+            const Reply<xcb_get_property_reply_t> name = propertyReply(m_c, m_names[i]);
+            if (name && name->type == m_utf8 && name->format == 8 && name->value_len > 0) {
+                titles[i].assign(
+                    static_cast<const char*>(xcb_get_property_value(name.get())),
+                    static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+                xcb_discard_reply(m_c, m_legacyNames[i].sequence);
+            } else if (const Reply<xcb_get_property_reply_t> legacy =
+                           propertyReply(m_c, m_legacyNames[i])) {
+                titles[i] = legacyName(m_display, *legacy);
+            }
+        }
+        return titles;
+    }
+
+private:
+    Display* m_display;
+    xcb_connection_t* m_c;
+    xcb_atom_t m_utf8;
+    std::vector<xcb_get_property_cookie_t> m_names;
+    std::vector<xcb_get_property_cookie_t> m_legacyNames;
+    bool m_read = false;
+};
 
 } // namespace
 
@@ -154,32 +223,74 @@ std::vector<Window> clientWindowsTopFirst(Display* display, Window root, Atom wm
     return clients;
 }
 
+std::optional<TitledWindows> listedClientsTopFirst(Display* display, Window root,
+                                                   Atom clientListStacking, Atom supportingWmCheck,
+                                                   Atom netWmName, Atom utf8String) {
+    xcb_connection_t* c = XGetXCBConnection(display);
+    const xcb_query_tree_cookie_t rootTree = xcb_query_tree(c, static_cast<xcb_window_t>(root));
+    const xcb_get_property_cookie_t listCookie = windowProperty(c, root, clientListStacking);
+    const xcb_get_property_cookie_t checkCookie = windowProperty(c, root, supportingWmCheck);
+    const std::vector<Window> topLevels = childrenTopFirst(c, rootTree);
+    const std::vector<Window> listed = windowItems(propertyReply(c, listCookie));
+    const std::vector<Window> check = windowItems(propertyReply(c, checkCookie));
+    if (check.size() != 1 || listed.empty())
+        return std::nullopt;
+
+    // Each listed client climbs toward the root, all of them a level per round, together with
+    // the check window's own reading: a frame holds its client as a child or a grandchild.
+    const xcb_get_property_cookie_t ownCheckCookie =
+        windowProperty(c, check.front(), supportingWmCheck);
+    // Every window that may end in the list is asked for its title now, with the first climb.
+    std::vector<Window> candidates = topLevels;
+    candidates.insert(candidates.end(), listed.begin(), listed.end());
+    TitleRequests titleRequests(display, candidates, netWmName, utf8String);
+    std::unordered_map<Window, Window> clientOfTopLevel;
+    std::vector<std::pair<Window, Window>> climbing; // the client and the window it has reached
+    for (Window client : listed)
+        climbing.emplace_back(client, client);
+    bool checked = false;
+    while (!climbing.empty()) {
+        std::vector<xcb_query_tree_cookie_t> trees;
+        for (const auto& [client, reached] : climbing)
+            trees.push_back(xcb_query_tree(c, static_cast<xcb_window_t>(reached)));
+        if (!checked) {
+            checked = true;
+            if (windowItems(propertyReply(c, ownCheckCookie)) != check) {
+                for (xcb_query_tree_cookie_t tree : trees)
+                    xcb_discard_reply(c, tree.sequence);
+                return std::nullopt;
+            }
+        }
+        std::vector<std::pair<Window, Window>> still;
+        for (std::size_t i = 0; i < climbing.size(); ++i) {
+            xcb_generic_error_t* error = nullptr;
+            const Reply<xcb_query_tree_reply_t> tree(
+                taken(xcb_query_tree_reply(c, trees[i], &error), error));
+            // A client that has gone meanwhile drops out.
+            if (!tree)
+                continue;
+            if (tree->parent == root)
+                clientOfTopLevel.emplace(climbing[i].second, climbing[i].first);
+            else if (tree->parent != XCB_NONE)
+                still.emplace_back(climbing[i].first, tree->parent);
+        }
+        climbing = std::move(still);
+    }
+    const std::vector<std::string> candidateTitles = titleRequests.titles();
+    std::unordered_map<Window, const std::string*> titleOf;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        titleOf.emplace(candidates[i], &candidateTitles[i]);
+    TitledWindows found;
+    for (Window topLevel : topLevels) {
+        const auto client = clientOfTopLevel.find(topLevel);
+        const Window window = client == clientOfTopLevel.end() ? topLevel : client->second;
+        found.windows.push_back(window);
+        found.titles.push_back(*titleOf.at(window));
+    }
+    return found;
+}
+
 std::vector<std::string> windowTitles(Display* display, const std::vector<Window>& windows,
                                       Atom netWmName, Atom utf8String) {
-    xcb_connection_t* c = XGetXCBConnection(display);
-    const auto utf8 = static_cast<xcb_atom_t>(utf8String);
-    std::vector<xcb_get_property_cookie_t> names;
-    for (Window window : windows)
-        names.push_back(xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
-                                         static_cast<xcb_atom_t>(netWmName), utf8, 0,
-                                         WholeProperty));
-    std::vector<std::string> titles(windows.size());
-    std::vector<std::size_t> unnamed;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        const Reply<xcb_get_property_reply_t> name = propertyReply(c, names[i]);
-        if (name && name->type == utf8 && name->format == 8 && name->value_len > 0)
-            titles[i].assign(static_cast<const char*>(xcb_get_property_value(name.get())),
-                             static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
-        else
-            unnamed.push_back(i);
-    }
-    std::vector<xcb_get_property_cookie_t> legacyNames;
-    for (std::size_t i : unnamed)
-        legacyNames.push_back(xcb_get_property(c, 0, static_cast<xcb_window_t>(windows[i]),
-                                               XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                               LegacyNameLength));
-    for (std::size_t j = 0; j < unnamed.size(); ++j)
-        if (const Reply<xcb_get_property_reply_t> name = propertyReply(c, legacyNames[j]))
-            titles[unnamed[j]] = legacyName(display, *name);
-    return titles;
+    return TitleRequests(display, windows, netWmName, utf8String).titles();
 }

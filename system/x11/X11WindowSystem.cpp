@@ -43,6 +43,7 @@ enum AtomIndex {
     NetWmStateMaximizedHorz,
     NetActiveWindow,
     NetSupportingWmCheck,
+    NetClientListStacking,
     NetWmDesktop,
     NetCurrentDesktop,
     TimestampProperty,
@@ -59,6 +60,7 @@ constexpr std::array<const char*, AtomCount> AtomNames = {
     "_NET_WM_STATE_MAXIMIZED_HORZ",
     "_NET_ACTIVE_WINDOW",
     "_NET_SUPPORTING_WM_CHECK",
+    "_NET_CLIENT_LIST_STACKING",
     "_NET_WM_DESKTOP",
     "_NET_CURRENT_DESKTOP",
     "_HALVORA_TIMESTAMP",
@@ -243,6 +245,10 @@ X11WindowSystem::X11WindowSystem(std::string displayName)
 
 X11WindowSystem::~X11WindowSystem() = default;
 
+void X11WindowSystem::openDisplay() {
+    connection();
+}
+
 X11WindowSystem::Connection* X11WindowSystem::connection() {
     if (!m_connection) {
         Display* display = XOpenDisplay(m_displayName.empty() ? nullptr : m_displayName.c_str());
@@ -259,11 +265,19 @@ WindowId X11WindowSystem::topWindow() {
     if (c == nullptr)
         return NoWindow;
     // Under a reparenting window manager the root's children are frames, each holding its
-    // client. The titles are read with the list: all at once costs hardly more than one.
-    const std::vector<Window> clients =
-        clientWindowsTopFirst(c->display, c->root, c->atom(WmState));
-    m_windows.assign(clients.begin(), clients.end());
-    m_titles = windowTitles(c->display, clients, c->atom(NetWmName), c->atom(Utf8String));
+    // client. The window manager's list names the clients; without it the frames are searched.
+    // The titles are read with the list: all at once costs hardly more than one.
+    if (std::optional<TitledWindows> listed = listedClientsTopFirst(
+            c->display, c->root, c->atom(NetClientListStacking), c->atom(NetSupportingWmCheck),
+            c->atom(NetWmName), c->atom(Utf8String))) {
+        m_windows.assign(listed->windows.begin(), listed->windows.end());
+        m_titles = std::move(listed->titles);
+    } else {
+        const std::vector<Window> clients =
+            clientWindowsTopFirst(c->display, c->root, c->atom(WmState));
+        m_windows.assign(clients.begin(), clients.end());
+        m_titles = windowTitles(c->display, clients, c->atom(NetWmName), c->atom(Utf8String));
+    }
     return m_windows.empty() ? NoWindow : m_windows.front();
 }
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 // The top-level windows of an X display, listed over Xlib's XCB connection, with EWMH requests to
-// the window manager when one runs, and Escape through XTest. The display is opened at the first
-// search and kept; where it cannot be opened, no window is found and nothing else happens.
+// the window manager when one runs, and Escape through XTest. The display is opened by openDisplay
+// or at the first search, and kept; where it cannot be opened, no window is found and nothing else
+// happens.
 class X11WindowSystem : public WindowSystem {
 public:
     // An empty name stands for the DISPLAY of the environment.
@@ -16,6 +17,9 @@ public:
     ~X11WindowSystem() override;
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+    // Opens the display and learns its atoms now, so that a search finds them ready.
+    void openDisplay();
 
     // Takes a fresh list of the windows, in stacking order, with their titles as they are now;
     // nextWindow walks that list and title answers from it.

@@ -20,6 +20,8 @@ LOGIND = "org.freedesktop.login1"
 LOGIND_PATH = "/org/freedesktop/login1"
 LOGIND_MANAGER = "org.freedesktop.login1.Manager"
 MOCK_INTERFACE = "org.freedesktop.DBus.Mock"
+NOTIFICATIONS = "org.freedesktop.Notifications"
+NOTIFICATIONS_PATH = "/org/freedesktop/Notifications"
 PR_SET_PDEATHSIG = 1
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -181,6 +183,39 @@ class PrivateDesktop:
                     stderr=subprocess.DEVNULL)
         bus = dbus.bus.BusConnection(self.session_bus)
         wait_for(lambda: bus.name_has_owner("org.a11y.Bus"), 20, "the accessibility bus")
+
+    def start_notifications(self):
+        """A notification server on the session bus that offers actions, as a desktop's does."""
+        self._spawn([SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon",
+                     "-p", '{"capabilities": "body actions"}'], stdout=subprocess.DEVNULL)
+        bus = dbus.bus.BusConnection(self.session_bus)
+        wait_for(lambda: bus.name_has_owner(NOTIFICATIONS), 20, "the notification server")
+
+    def notifications_mock(self):
+        bus = dbus.bus.BusConnection(self.session_bus)
+        return dbus.Interface(bus.get_object(NOTIFICATIONS, NOTIFICATIONS_PATH), MOCK_INTERFACE)
+
+    def notification_calls(self):
+        """The server's calls so far, e.g. ("Notify", [app, id, icon, summary, body, actions,
+        hints, timeout]) or ("CloseNotification", [id])."""
+        return [(str(method), list(arguments))
+                for _, method, arguments in self.notifications_mock().GetCalls()
+                if method in ("Notify", "CloseNotification")]
+
+    def invoke_notification_action(self, notification_id, key):
+        self.notifications_mock().EmitSignal(NOTIFICATIONS, "ActionInvoked", "us",
+                                             [dbus.UInt32(notification_id), key])
+
+    def inhibitors(self):
+        """The locks that the mocked logind holds: (what, who, why, mode) each."""
+        manager = dbus.Interface(self.system_bus_connection().get_object(LOGIND, LOGIND_PATH),
+                                 LOGIND_MANAGER)
+        return [tuple(str(field) for field in lock[:4]) for lock in manager.ListInhibitors()]
+
+    def announce_sleep(self, start):
+        """logind's PrepareForSleep: true before the machine sleeps, false after it woke."""
+        self.logind_mock().EmitSignal(LOGIND_MANAGER, "PrepareForSleep", "b",
+                                      [dbus.Boolean(start)])
 
     def system_bus_connection(self):
         return dbus.bus.BusConnection(self.system_bus)

@@ -4,6 +4,7 @@ centres and man look for it, and the maintainer scripts make the settings direct
 on purge only, run in a mount namespace of their own so that this machine's /var/lib stays as it
 is."""
 
+import gzip
 import os
 import re
 import shutil
@@ -77,6 +78,10 @@ class UnpackedPackageTest(unittest.TestCase):
         for library_package in ("libc6", "libqt6core6", "libqt6widgets6"):
             self.assertRegex(depends, rf"(^|, ){library_package} \(>= [^)]+\)")
         self.assertIn(f"Depends: {depends}", run("dpkg-deb", "--info", PACKAGE))
+
+    def test_the_changelog_begins_with_this_release(self):
+        with gzip.open(self.path("usr/share/doc/halvora/changelog.gz"), "rt") as changelog:
+            self.assertTrue(changelog.readline().startswith(f"halvora ({VERSION}) "))
 
     def test_the_binary_is_stripped_and_runs_from_the_package(self):
         self.assertTrue(os.access(self.binary, os.X_OK))

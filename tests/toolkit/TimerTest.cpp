@@ -1,6 +1,7 @@
 #include "ToolkitTestApp.h"
 #include "core/Exceptions.h"
 #include "support/FakeClock.h"
+#include "system/SystemClock.h"
 #include "toolkit/TTimer.h"
 
 #include <QTest>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,6 +166,29 @@ TEST_F(TimerTest, AlarmDeliversOnTheEventLoopAndAnErrorReachesTheErrorDisplay) {
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text, QStringLiteral("Invalid argument to time encode."));
     EXPECT_EQ(calls, 1);
+}
+
+// On the machine's boot-time clock the kernel's alarm wakes the timer: never before a due
+// moment, once for each, on the event loop, and nothing once it is switched off.
+TEST(BootTimeTimer, DeliversEachIntervalNoSoonerThanItIsDueAndStopsWhenSwitchedOff) {
+    const BootTimeClock clock;
+    TTimer timer(clock);
+    EXPECT_EQ(timer.findChild<QTimer*>(), nullptr) << "the clock's own alarm, not Qt's timers";
+    std::vector<std::int64_t> delivered;
+    timer.OnTimer = [&] {
+        delivered.push_back(clock.elapsedNanoseconds());
+        if (delivered.size() == 5)
+            timer.setEnabled(false);
+    };
+    // Before the period starts, which setting the interval does.
+    const std::int64_t started = clock.elapsedNanoseconds();
+    timer.setInterval(30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 5; }, 10000));
+    QTest::qWait(100);
+    ASSERT_EQ(delivered.size(), 5u) << "switched off, it stays silent";
+    for (std::size_t i = 0; i < delivered.size(); ++i)
+        EXPECT_GE(delivered[i] - started, std::int64_t{30000000} * static_cast<std::int64_t>(i + 1))
+            << "tick " << i;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -537,6 +538,8 @@ TEST_P(GoneSessionManagers, LeaveTheRequestToLogind) {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !bus.connection().interface()->isServiceRegistered(c.service).value(); },
             answerTimeoutMs));
+        // Some time before the expiry: whatever the bus said of its leaving has been handled.
+        EXPECT_TRUE(roundTrip(bus.connection(), QStringLiteral("org.freedesktop.DBus")));
     }
     const QDBusConnection system = testPeers().systemBus();
     const Recorded expected = withThisPid(c.expected);
@@ -691,6 +694,48 @@ TEST(SlowSessionManager, IsNotWaitedFor) {
     EXPECT_TRUE(roundTrip(testPeers().systemBus(), logindManager.service));
     EXPECT_EQ(toCalls(mockCalls(testPeers().systemBus(), logindManager)), Calls{});
     EXPECT_EQ(failures.messages, Calls{});
+    EXPECT_EQ(reportLines(standardError.text()), Calls{});
+}
+
+// Which session manager runs is followed while the program runs: one that starts after
+// PowerActions was made takes the next request, and once it has gone logind takes the one after.
+TEST(SessionManagerChange, IsFollowedBetweenRequests) {
+    const QString failure = testPeers().prepare(Desktop::NoSessionManager);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    TestBus bus(QStringLiteral("changing-session"));
+    const QString busService = QStringLiteral("org.freedesktop.DBus");
+    PowerActions actions(bus.connection(), testPeers().systemBus());
+    // The names owned at the start are known, and the owner changes watched, by now.
+    ASSERT_TRUE(roundTrip(bus.connection(), busService));
+    const MockObject xfce{QStringLiteral("org.xfce.SessionManager"),
+                          QStringLiteral("/org/xfce/SessionManager")};
+    auto mock = std::make_unique<MockPeer>(
+        bus, BusRole::Session, xfce.service,
+        QStringList{xfce.service, xfce.path, QStringLiteral("org.xfce.Session.Manager")});
+    ASSERT_TRUE(mock->waitUntilServing()) << mock->failure().toStdString();
+    ASSERT_TRUE(addMockMethod(bus.connection(), xfce, QStringLiteral("org.xfce.Session.Manager"),
+                              QStringLiteral("Shutdown"), QStringLiteral("b"))
+                    .isEmpty());
+    ASSERT_TRUE(roundTrip(bus.connection(), busService));
+    StderrCapture standardError;
+
+    actions.perform(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mockCalls(bus.connection(), xfce).isEmpty(); },
+                                answerTimeoutMs));
+    EXPECT_EQ(toCalls(mockCalls(bus.connection(), xfce)), Calls{"Shutdown(true)"});
+
+    mock.reset();
+    // The bus tells of the name's release, on this connection, before it answers the question;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !bus.connection().interface()->isServiceRegistered(xfce.service).value(); },
+        answerTimeoutMs));
+    // the signal then waits in the event queue.
+    QCoreApplication::processEvents();
+    actions.perform(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !mockCalls(testPeers().systemBus(), logindManager).isEmpty(); },
+        answerTimeoutMs));
+    EXPECT_EQ(toCalls(mockCalls(testPeers().systemBus(), logindManager)), Calls{"Reboot(false)"});
     EXPECT_EQ(reportLines(standardError.text()), Calls{});
 }
 

@@ -1,0 +1,13 @@
+// The floor for the bench's figures: an empty Qt Widgets window, built with the program's flags,
+// shown and left to the event loop.
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Empty"));
+    window.resize(841, 281);
+    window.show();
+    return application.exec();
+}

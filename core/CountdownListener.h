@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/DateTime.h"
+
+#include <string>
+
+// Hears the course of a countdown, for what accompanies it outside the window: keeping the machine
+// awake and warning the user before the action. `action` is the chosen action's name, empty when
+// none is chosen; times left are what the window shows.
+class CountdownListener {
+public:
+    virtual ~CountdownListener() = default;
+    // A countdown started; the action is due at `moment`, a local wall-clock time.
+    virtual void countdownStarted(const std::string& action, TDateTime moment) = 0;
+    // A tick of the running countdown showed `timeLeft`.
+    virtual void countdownTicked(const std::string& action, TDateTime timeLeft) = 0;
+    // The action fell due while the machine slept; it was moved to `timeLeft` after the wake.
+    virtual void countdownMovedAfterSleep(const std::string& action, TDateTime timeLeft) = 0;
+    // The countdown is over: cancelled, or expired, before the power request goes out.
+    virtual void countdownEnded() = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// What shows that the machine slept between two ticks of the countdown.
+class SleepWatch {
+public:
+    virtual ~SleepWatch() = default;
+    // Milliseconds since an arbitrary start, the time asleep included.
+    virtual std::int64_t elapsedMilliseconds() const = 0;
+    // Milliseconds spent asleep since that start: it grows only while the machine sleeps.
+    virtual std::int64_t asleepMilliseconds() const = 0;
+    // How many sleeps the system has announced so far; an announced sleep may not show in the
+    // clocks, for a program that was stopped instead.
+    virtual std::uint64_t announcedSleeps() const = 0;
+};

@@ -1,0 +1,196 @@
+"""What accompanies a countdown of the real program outside its window, against a mocked logind on
+a private system bus and a mocked notification server on a private session bus: the inhibitor lock
+from Start to the end, the notification before the action with its Cancel, and a moment that passed
+while the machine slept, which gets a minute after the wake instead of acting at once. The machine's
+sleep is played by stopping the program between logind's two PrepareForSleep signals. The warning a
+minute before a longer countdown is checked with a countdown shorter than a minute, which is warned
+of at Start; the lead itself is checked in the core's tests with a clock of their own."""
+
+import os
+import re
+import signal
+import subprocess
+import time
+import unittest
+
+import halvora_window as ui
+from desktop import SYSTEM_PYTHON, PrivateDesktop, Program, wait_for
+
+PROGRAM = os.environ["HALVORA_PROGRAM"]
+HELPERS = os.environ["HALVORA_E2E_HELPERS"]
+ACCESSIBLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible.py")
+
+
+class AroundTheCountdown(unittest.TestCase):
+    notifications = True
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = cls.enterClassContext(PrivateDesktop())
+        if cls.notifications:
+            cls.desktop.start_notifications()
+        cls.desktop.start_accessibility()
+        cls.text_height = ui.window_font_text_height(
+            cls.desktop, os.path.join(HELPERS, "window-font-height"))
+
+    def setUp(self):
+        self.earlier_calls = len(self.desktop.notification_calls()) if self.notifications else 0
+        self.earlier_requests = len(self.desktop.power_requests())
+
+    def start(self, *arguments):
+        program = self.enterContext(Program(self.desktop, PROGRAM, arguments=arguments,
+                                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+        return program, program.main_window()
+
+    def requests(self):
+        return self.desktop.power_requests()[self.earlier_requests:]
+
+    def calls(self, method):
+        """The notification server's calls of `method` during this test."""
+        return [arguments for name, arguments in self.desktop.notification_calls()[
+            self.earlier_calls:] if name == method]
+
+    def last_notification_id(self):
+        """The server numbers new notifications from 1, one after the other."""
+        return sum(1 for name, arguments in self.desktop.notification_calls()
+                   if name == "Notify" and arguments[1] == 0)
+
+    def time_left(self):
+        """TLText's caption as an assistive tool reads it, when it shows a time."""
+        result = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE, "labels", "Time Left"],
+                                env=self.desktop.environment(), capture_output=True, text=True,
+                                timeout=20)
+        times = [label for label in result.stdout.splitlines()
+                 if re.fullmatch(r"\d\d:\d\d:\d\d", label)]
+        return times[0] if times else None
+
+    def wait_for_title(self, window, title):
+        wait_for(lambda: window.title() == title, 10, f"the caption {title!r}")
+
+
+class LockAndNotificationTest(AroundTheCountdown):
+    def test_the_lock_lasts_from_start_to_cancel_one_however_often_start_is_pressed(self):
+        program, window = self.start("--countdown", "0:10:00")
+        time.sleep(1)
+        self.assertEqual(self.desktop.inhibitors(), [], "no lock while idle")
+        ui.press(window, "ButtonStart", self.text_height)
+        self.wait_for_title(window, "Timer Started ...")
+        [lock] = wait_for(self.desktop.inhibitors, 10, "the lock")
+        self.assertEqual(lock[:2], ("sleep:idle", "Halvora"))
+        self.assertRegex(lock[2], r"^PowerOff at \d\d:\d\d( in 1 day)?$")
+        self.assertEqual(lock[3], "block")
+        ui.press(window, "ButtonStart", self.text_height)
+        time.sleep(0.5)
+        self.assertEqual(len(self.desktop.inhibitors()), 1)
+        ui.press(window, "ButtonCancel", self.text_height)
+        self.wait_for_title(window, "Timer canceled.")
+        wait_for(lambda: self.desktop.inhibitors() == [], 10, "the lock to go")
+        ui.press(window, "ButtonStart", self.text_height)
+        wait_for(lambda: len(self.desktop.inhibitors()) == 1, 10, "the lock of the next Start")
+        self.assertEqual(self.calls("Notify"), [], "no warning before the last minute")
+        program.send_signal(signal.SIGKILL)
+        program.wait()
+        wait_for(lambda: self.desktop.inhibitors() == [], 10, "the lock of a killed program to go")
+
+    def test_a_short_countdown_is_warned_of_at_start_and_the_lock_goes_before_the_request(self):
+        program, window = self.start("--countdown", "0:00:04", "--action", "reboot", "--start")
+        [notify] = wait_for(lambda: self.calls("Notify"), 10, "the notification")
+        app, replaces, _, summary, body, actions, hints, _ = notify
+        self.assertEqual((app, summary), ("Halvora", "Halvora"))
+        self.assertEqual(replaces, 0)
+        self.assertRegex(body, r"^ReBoot in [34] seconds, at \d\d:\d\d:\d\d\.$")
+        self.assertEqual(list(actions), ["cancel", "Cancel"])
+        self.assertEqual(hints["urgency"], 2, "critical")
+        self.assertEqual(len(self.desktop.inhibitors()), 1)
+        wait_for(self.requests, 10, "the power request")
+        self.assertEqual(self.requests(), ["Reboot False"])
+        self.assertEqual(self.desktop.inhibitors(), [], "the lock went before the request")
+        wait_for(lambda: self.calls("CloseNotification"), 5, "the notification to close")
+        self.assertEqual(self.calls("CloseNotification"), [[self.last_notification_id()]])
+        self.assertEqual(len(self.calls("Notify")), 1)
+
+    def test_cancel_in_the_notification_cancels_the_countdown(self):
+        program, window = self.start("--countdown", "0:00:20", "--start")
+        wait_for(lambda: self.calls("Notify"), 10, "the notification")
+        self.desktop.invoke_notification_action(self.last_notification_id(), "cancel")
+        self.wait_for_title(window, "Timer canceled.")
+        wait_for(lambda: self.calls("CloseNotification"), 5, "the notification to close")
+        wait_for(lambda: self.desktop.inhibitors() == [], 10, "the lock to go")
+        shown = self.time_left()
+        time.sleep(1.5)
+        self.assertEqual(self.time_left(), shown, "the countdown stopped")
+        self.assertEqual(self.requests(), [])
+
+    def test_exit_closes_the_notification_and_releases_the_lock(self):
+        program, window = self.start("--countdown", "0:00:30", "--start")
+        wait_for(lambda: self.calls("Notify"), 10, "the notification")
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait(20), 0, program.stderr())
+        self.assertEqual(len(self.calls("CloseNotification")), 1)
+        wait_for(lambda: self.desktop.inhibitors() == [], 10, "the lock to go")
+        self.assertEqual(self.requests(), [])
+
+
+class SleepTest(AroundTheCountdown):
+    def sleep_through(self, program, seconds):
+        """The machine sleeps for `seconds`: logind announces it, the program stands still, and
+        logind announces the wake."""
+        self.desktop.announce_sleep(True)
+        time.sleep(0.5)
+        program.send_signal(signal.SIGSTOP)
+        time.sleep(seconds)
+        program.send_signal(signal.SIGCONT)
+        self.desktop.announce_sleep(False)
+
+    def test_a_moment_passed_asleep_gets_a_minute_from_the_wake_and_a_notification(self):
+        program, window = self.start("--countdown", "0:00:04", "--start")
+        wait_for(lambda: self.calls("Notify"), 10, "the warning at Start")
+        self.sleep_through(program, 5)
+        woke = time.monotonic()
+        wait_for(lambda: len(self.calls("Notify")) == 2, 10, "the notification of the wake")
+        body = self.calls("Notify")[1][4]
+        self.assertRegex(body, r"^PowerOff was due while the computer was asleep\. It now happens "
+                               r"in 60 seconds, at \d\d:\d\d:\d\d\.$")
+        self.assertEqual(self.calls("Notify")[1][1], self.last_notification_id(),
+                         "it replaces the warning")
+        shown = wait_for(self.time_left, 10, "the time left")
+        self.assertIn(shown, ("00:01:00", "00:00:59", "00:00:58"))
+        self.assertEqual(len(self.desktop.inhibitors()), 1, "the lock is held on")
+        time.sleep(max(0.0, woke + 3 - time.monotonic()))
+        self.assertEqual(self.requests(), [], "no action at the wake")
+        self.assertEqual(window.title(), "Timer Started ...")
+        self.desktop.invoke_notification_action(self.last_notification_id(), "cancel")
+        self.wait_for_title(window, "Timer canceled.")
+        self.assertEqual(self.requests(), [])
+
+    def test_a_sleep_that_ends_before_the_moment_changes_nothing(self):
+        program, window = self.start("--countdown", "0:00:08", "--start")
+        started = time.monotonic()
+        wait_for(lambda: self.calls("Notify"), 10, "the warning at Start")
+        self.sleep_through(program, 3)
+        wait_for(self.requests, 15, "the power request")
+        elapsed = time.monotonic() - started
+        self.assertEqual(self.requests(), ["PowerOff False"])
+        self.assertGreater(elapsed, 6.5)
+        self.assertLess(elapsed, 9)
+        self.assertEqual(len(self.calls("Notify")), 1, "no notification of a wake")
+
+
+class WithoutPeersTest(AroundTheCountdown):
+    notifications = False
+
+    def test_without_a_notification_server_or_a_lock_the_countdown_runs_on(self):
+        self.desktop.logind_mock().AddMethod(
+            "org.freedesktop.login1.Manager", "Inhibit", "ssss", "h",
+            "raise dbus.exceptions.DBusException('not here', "
+            "name='org.freedesktop.DBus.Error.AccessDenied')")
+        program, window = self.start("--countdown", "0:00:03", "--start")
+        wait_for(self.requests, 10, "the power request")
+        self.assertEqual(self.requests(), ["PowerOff False"])
+        lines = program.stderr().splitlines()
+        self.assertEqual(len([line for line in lines if "inhibitor lock" in line]), 1, lines)
+        self.assertEqual(window.title(), "PowerOff")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

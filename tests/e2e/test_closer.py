@@ -1,0 +1,101 @@
+"""The application closer of the real program, in a Turkish or an Azerbaijani session: at the end
+of a countdown it finds "My MIXMP3 Player" by "mixmp3" and presses Escape in it, and only in it.
+When that window refuses the focus or destroys itself when focused, the editor that had the focus
+before receives no key, standard error says that Escape was not pressed, and the power request
+follows all the same."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from desktop import PrivateDesktop, Program, end_with_parent, stop_process, wait_for
+
+PROGRAM = os.environ["HALVORA_PROGRAM"]
+TEST_WINDOW = os.environ["HALVORA_X11_TEST_WINDOW"]
+LOCALES = os.environ["HALVORA_LOCALES"]  # compiled by the test set-up
+NOT_PRESSED = ('halvora: Escape was not pressed: the window "My MIXMP3 Player" did not take the '
+               'keyboard focus\n')
+
+
+class TestWindow:
+    """A window of the x11_test_window program, which logs the focus and the keys it receives."""
+
+    def __init__(self, desktop, name, title, state, focus):
+        self.log = desktop.path(f"{name}-{time.monotonic_ns()}.log")
+        self.process = subprocess.Popen(
+            [TEST_WINDOW, desktop.display, self.log, title, "net", state, focus],
+            stdout=subprocess.PIPE, text=True, preexec_fn=end_with_parent)
+        self.id = self.process.stdout.readline().strip()
+        if not self.id:
+            raise RuntimeError(f"the test window {name} did not start")
+
+    def lines(self):
+        with open(self.log, encoding="utf-8") as log:
+            return log.read().splitlines()
+
+    def keys(self):
+        return [line for line in self.lines() if line.startswith(("press ", "release "))]
+
+    def stop(self):
+        stop_process(self.process)
+        self.process.stdout.close()
+
+
+class CloserTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = cls.enterClassContext(PrivateDesktop())
+
+    def window(self, name, title, state="normal", focus="takes"):
+        window = TestWindow(self.desktop, name, title, state, focus)
+        self.addCleanup(window.stop)
+        return window
+
+    def focused(self):
+        return self.desktop.run("xdotool", "getwindowfocus").strip()
+
+    def run_countdown(self, locale, found):
+        """Starts a countdown of 2 s that closes "mixmp3", focuses an editor while it runs, and
+        waits for the power request; returns the editor and the program."""
+        earlier = len(self.desktop.power_requests())
+        program = self.enterContext(Program(
+            self.desktop, PROGRAM, arguments=["--countdown", "0:00:02", "--close-app", "mixmp3",
+                                              "--start"],
+            LANG=f"{locale}.UTF-8", LOCPATH=LOCALES))
+        program.main_window(title="Timer Started ...")
+        editor = self.window("editor", "Text Editor")
+        wait_for(lambda: self.focused() == editor.id, 10, "the editor to have the focus")
+        wait_for(lambda: self.desktop.power_requests()[earlier:], 15, "a power request")
+        self.assertEqual(self.desktop.power_requests()[earlier:], ["PowerOff False"])
+        # anything pressed went before the request; give the windows a moment to log it
+        time.sleep(0.5)
+        self.assertEqual(editor.keys(), [], "the editor had the focus before: no key for it")
+        return program
+
+    def test_escape_reaches_the_window_found_in_a_turkish_or_azerbaijani_session(self):
+        for locale in ("tr_TR", "az_AZ"):
+            with self.subTest(locale=locale):
+                found = self.window("found", "My MIXMP3 Player")
+                program = self.run_countdown(locale, found)
+                self.assertEqual(found.keys(), ["press Escape", "release Escape"])
+                self.assertNotIn("Escape was not pressed", program.stderr())
+                found.stop()
+
+    def test_nothing_is_pressed_into_a_window_that_refuses_the_focus(self):
+        found = self.window("found", "My MIXMP3 Player", focus="refuses")
+        program = self.run_countdown("tr_TR", found)
+        self.assertEqual(found.keys(), [])
+        self.assertIn(NOT_PRESSED, program.stderr())
+
+    def test_nothing_is_pressed_when_the_window_destroys_itself_when_focused(self):
+        # minimised, so that the window manager does not focus it when it maps
+        found = self.window("found", "My MIXMP3 Player", state="iconic", focus="destroys")
+        program = self.run_countdown("tr_TR", found)
+        self.assertIn("destroyed", found.lines(), "the window got the focus and went")
+        self.assertEqual(found.keys(), [])
+        self.assertIn(NOT_PRESSED, program.stderr())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
