@@ -7,6 +7,7 @@
 #include "system/DesktopWindowSystem.h"
 #include "system/LocaleTimeSettings.h"
 #include "system/PowerActions.h"
+#include "system/SessionManagerConnection.h"
 #include "system/SystemClock.h"
 #include "system/TerminationSignals.h"
 #include "system/dbus/DesktopNotifier.h"
@@ -22,6 +23,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -64,6 +66,16 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
         std::fprintf(stderr, "halvora: %s\n", reason->c_str());
         return 1;
     }
+    // A session manager that has told the program to end may close its end of the connection
+    // first: the program's own goodbye on it must fail quietly instead of killing the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The session is over: the program ends as at the session manager's Die. While the
+    // application object itself is being destroyed there is nothing left to end.
+    whenSessionManagerConnectionBreaks([] {
+        if (TApplication* application = TApplication::instance()) {
+            application->Terminate();
+        }
+    });
     // What the window reaches beyond itself lives longer than the window, which the application
     // object destroys when it ends.
     LocaleTimeSettings timeSource;

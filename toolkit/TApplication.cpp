@@ -2,14 +2,25 @@
 
 #include "toolkit/ErrorDisplay.h"
 
+#include <QByteArray>
 #include <QEvent>
+#include <QScopeGuard>
 #include <QSessionManager>
+#include <cstdio>
+#include <utility>
 
 TApplication::TApplication(int& argc, char** argv, RegionalTimeSource& timeSource)
     : QApplication(argc, argv)
     , m_timeSource(timeSource) {
     readTimeSettings();
-    connect(this, &QGuiApplication::commitDataRequest, this, [this] { EndSession(); });
+    // Qt answers the session manager's request when this returns; the program then waits for the
+    // session manager to end it. Leaving before the answer counts, for some session managers, as
+    // an answer that never came, and they wait out their timeout before ending the session.
+    connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!QueryEndSession()) {
+            manager.cancel();
+        }
+    });
 }
 
 TApplication::~TApplication() {
@@ -36,16 +47,42 @@ int TApplication::Run() {
     return exec();
 }
 
-void TApplication::EndSession() {
+bool TApplication::QueryEndSession() {
     TForm* mainForm = MainForm();
-    if (mainForm == nullptr || mainForm->CloseQuery()) {
-        exit(0);
+    if (mainForm == nullptr) {
+        return true;
+    }
+    const bool wasEnding = std::exchange(m_sessionEnding, true);
+    const auto restore = qScopeGuard([this, wasEnding] { m_sessionEnding = wasEnding; });
+    try {
+        return mainForm->CloseQuery();
+    } catch (const Exception& error) {
+        // The session manager's request arrives inside its library's callback, which no exception
+        // may cross; the close query stops where it threw, as a handler does.
+        HandleException(error);
+        return true;
+    }
+}
+
+void TApplication::Terminate() {
+    m_sessionEnding = true;
+    exit(0);
+}
+
+void TApplication::EndSession() {
+    if (QueryEndSession()) {
+        Terminate();
     }
 }
 
 void TApplication::ShowException(const Exception& error) {
-    showErrorBox(m_title.isEmpty() ? applicationName() : m_title,
-                 QString::fromStdString(error.Message()));
+    const QString caption = m_title.isEmpty() ? applicationName() : m_title;
+    const QString message = QString::fromStdString(error.Message());
+    if (m_sessionEnding) {
+        writeErrorLine(caption + QStringLiteral(": ") + errorDisplayText(message));
+    } else {
+        showErrorBox(caption, message);
+    }
 }
 
 void TApplication::HandleException(const Exception& error) {
@@ -66,6 +103,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 bool TApplication::event(QEvent* event) {
+    // The session manager's Die. Qt would close every window, running the close query a second
+    // time; the session's close query has run at the save request, or the destruction saves.
+    if (event->type() == QEvent::Quit) {
+        Terminate();
+        return true;
+    }
     if (event->type() == QEvent::LocaleChange) {
         readTimeSettings();
         Q_EMIT timeSettingsChanged();
@@ -75,6 +118,17 @@ bool TApplication::event(QEvent* event) {
 
 void TApplication::DefaultBeep::beep() {
     QApplication::beep();
+}
+
+void TApplication::writeErrorLine(const QString& text) {
+    const QString line = text.simplified();
+    if (line == m_lastErrorLine) {
+        return;
+    }
+    m_lastErrorLine = line;
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 void TApplication::adoptForm(TForm* form) {

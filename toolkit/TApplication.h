@@ -44,12 +44,19 @@ public:
     // loop's exit code.
     int Run();
 
-    // The end of the desktop session: the main form's close query runs and, unless it refuses,
-    // the event loop ends with code 0. The session manager's request to save comes here; the
-    // entry point connects the termination signals here as well.
+    // The session manager asks whether the session may end: the main form's close query runs
+    // (it saves the settings) and its answer is returned. The program goes on running until the
+    // session manager ends it (Terminate), or cancels and the session goes on.
+    bool QueryEndSession();
+    // The session ends now: the event loop ends with code 0, and no close query runs again. The
+    // session manager's Die comes here, as the platform's request to quit.
+    void Terminate();
+    // The end of the session without a session manager to answer, as a termination signal brings
+    // it: the close query and then, unless it refuses, Terminate.
     void EndSession();
 
-    // The default error display for `error`, captioned with the title.
+    // The default error display for `error`, captioned with the title. While the session ends
+    // nobody is there to answer a box: the text goes to standard error instead, as one line.
     void ShowException(const Exception& error);
     // What the toolkit does with an error that escaped a handler: nothing for EAbort, else the
     // default error display.
@@ -73,6 +80,7 @@ private:
         void beep() override;
     };
 
+    void writeErrorLine(const QString& text);
     void adoptForm(TForm* form);
     void readTimeSettings();
     void destroyForms();
@@ -82,6 +90,10 @@ private:
     DefaultBeep m_beep;
     QString m_title;
     std::vector<QPointer<TForm>> m_forms;
+    bool m_sessionEnding = false;
+    // A save that fails at the close query fails again at the destruction: the reader gets the
+    // line once.
+    QString m_lastErrorLine;
 };
 
 template <typename T, typename... Args> void TApplication::CreateForm(T*& form, Args&&... args) {

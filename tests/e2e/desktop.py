@@ -56,7 +56,11 @@ def stop_process(process, timeout=5):
 
 
 class PrivateDesktop:
-    def __init__(self, screen="1024x768"):
+    """Without `window_manager`, the screen has none until a program of the desktop starts one, as
+    a desktop's session manager does."""
+
+    def __init__(self, window_manager=True, screen="1024x768"):
+        self.window_manager = window_manager
         self.screen = screen  # the X server's one screen, width x height in pixels
         self.root = None
         self.display = None
@@ -81,7 +85,8 @@ class PrivateDesktop:
         for name in ("home", "runtime", "settings"):
             os.mkdir(os.path.join(self.root, name), 0o700)
         self.display = self._start_x_server()
-        self._start_window_manager()
+        if self.window_manager:
+            self._start_window_manager()
         self.session_bus = self._start_bus("session")
         self.system_bus = self._start_bus("system")
         self._start_logind()
@@ -128,16 +133,18 @@ class PrivateDesktop:
         return subprocess.run(command, env=self.environment(), check=True, capture_output=True,
                               text=True, timeout=timeout).stdout
 
-    def _spawn(self, command, **kwargs):
-        process = subprocess.Popen(command, env=self.environment(), stdin=subprocess.DEVNULL,
-                                   preexec_fn=end_with_parent, **kwargs)
+    def spawn(self, command, environment=None, **kwargs):
+        """Starts a peer inside the desktop, in its environment unless given one; it is ended with
+        the desktop."""
+        process = subprocess.Popen(command, env=environment or self.environment(),
+                                   stdin=subprocess.DEVNULL, preexec_fn=end_with_parent, **kwargs)
         self._peers.append(process)
         return process
 
     def _start_x_server(self):
         reader, writer = os.pipe()
         try:
-            self._spawn(["Xvfb", "-displayfd", str(writer), "-screen", "0", self.screen + "x24",
+            self.spawn(["Xvfb", "-displayfd", str(writer), "-screen", "0", self.screen + "x24",
                          "-nolisten", "tcp"], pass_fds=(writer,), stderr=subprocess.DEVNULL)
             os.close(writer)
             writer = None
@@ -153,14 +160,33 @@ class PrivateDesktop:
         return ":" + number
 
     def _start_window_manager(self):
-        self._spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")],
+        self.spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")],
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait_for_window_manager()
+
+    def wait_for_window_manager(self, timeout=20):
         wait_for(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                 20, "openbox to manage the screen")
+                 timeout, "a window manager to manage the screen")
+
+    def client_windows(self):
+        """The windows the window manager manages, as (window id, pid of the program, class)."""
+        def xprop(*arguments):
+            # a window that goes away meanwhile, or a window manager that has ended, lists nothing
+            return subprocess.run(["xprop", *arguments], env=self.environment(),
+                                  capture_output=True, text=True).stdout
+
+        listed = xprop("-root", "_NET_CLIENT_LIST")
+        windows = re.findall(r"0x[0-9a-f]+", listed.split("#", 1)[1]) if "#" in listed else []
+        owners = []
+        for window in windows:
+            found = re.search(r"= (\d+)", xprop("-id", window, "_NET_WM_PID"))
+            kind = re.search(r"= (.*)", xprop("-id", window, "WM_CLASS"))
+            owners.append((window, int(found[1]) if found else None, kind[1] if kind else ""))
+        return owners
 
     def _start_bus(self, role):
         config = os.path.join(HERE, "..", "support", "private-bus.conf")
-        process = self._spawn(["dbus-daemon", "--config-file=" + config,
+        process = self.spawn(["dbus-daemon", "--config-file=" + config,
                                "--nofork", "--print-address=1",
                                "--address=unix:path=" + self.path(role + "-bus")],
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -171,7 +197,7 @@ class PrivateDesktop:
 
     def _start_logind(self):
         self.logind_log = self.path("logind.log")
-        self._spawn([SYSTEM_PYTHON, "-m", "dbusmock", "--system", "--template", "logind",
+        self.spawn([SYSTEM_PYTHON, "-m", "dbusmock", "--system", "--template", "logind",
                      "-l", self.logind_log], stdout=subprocess.DEVNULL)
         bus = self.system_bus_connection()
         wait_for(lambda: bus.name_has_owner(LOGIND), 20, "the mocked logind on the system bus")
@@ -179,14 +205,14 @@ class PrivateDesktop:
     def start_accessibility(self):
         """Starts the accessibility bus for the session bus, so that a program started with
         QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 can be read over AT-SPI (accessible.py)."""
-        self._spawn(["/usr/libexec/at-spi-bus-launcher"], stdout=subprocess.DEVNULL,
+        self.spawn(["/usr/libexec/at-spi-bus-launcher"], stdout=subprocess.DEVNULL,
                     stderr=subprocess.DEVNULL)
         bus = dbus.bus.BusConnection(self.session_bus)
         wait_for(lambda: bus.name_has_owner("org.a11y.Bus"), 20, "the accessibility bus")
 
     def start_notifications(self):
         """A notification server on the session bus that offers actions, as a desktop's does."""
-        self._spawn([SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon",
+        self.spawn([SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon",
                      "-p", '{"capabilities": "body actions"}'], stdout=subprocess.DEVNULL)
         bus = dbus.bus.BusConnection(self.session_bus)
         wait_for(lambda: bus.name_has_owner(NOTIFICATIONS), 20, "the notification server")
@@ -300,15 +326,17 @@ class Window:
 class Program:
     """The program under test, started in the desktop with its standard error kept in a file. Its
     settings file lives in `settings`, a directory of its own unless given. With `user`, a user
-    and group id, it runs as that user instead of the caller, which must then be root."""
+    and group id, it runs as that user instead of the caller, which must then be root. A
+    `launcher`, such as setpriv with its options, starts it by exec, so that the process is the
+    program's."""
 
-    def __init__(self, desktop, executable, settings=None, arguments=(), user=None,
+    def __init__(self, desktop, executable, settings=None, arguments=(), user=None, launcher=(),
                  **environment):
         self.desktop = desktop
         self.settings = settings or desktop.settings_directory()
         self.stderr_path = desktop.path("program-%d.stderr" % time.monotonic_ns())
         environment["HALVORA_SETTINGS_DIR"] = self.settings
-        command = [executable, *arguments]
+        command = [*launcher, executable, *arguments]
         if user is not None:
             command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
                        "--", *command]

@@ -5,6 +5,9 @@
 #include "toolkit/TApplication.h"
 #include "toolkit/TForm.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
@@ -73,6 +76,36 @@ TEST(LifecycleTest, TerminationSignalRunsTheCloseQueryAndTheProgramEndsWithCodeZ
     Record record;
     EXPECT_EQ(runProgram(record, [](Form&) { std::raise(SIGTERM); }), 0);
     EXPECT_EQ(record.closeQueries, 1);
+    EXPECT_EQ(record.destroys, 1);
+}
+
+// The session manager's Die reaches the application as Qt's request to quit.
+void sessionManagerSaysDie() {
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+}
+
+TEST(LifecycleTest, TheSaveRequestRunsTheCloseQueryAndTheProgramRunsOnUntilDie) {
+    Record record;
+    bool runningAfterTheAnswer = false;
+    EXPECT_EQ(runProgram(record,
+                         [&runningAfterTheAnswer](Form& form) {
+                             EXPECT_TRUE(TApplication::instance()->QueryEndSession());
+                             QTimer::singleShot(50, &form, [&runningAfterTheAnswer] {
+                                 runningAfterTheAnswer = true;
+                                 sessionManagerSaysDie();
+                             });
+                         }),
+              0);
+    EXPECT_TRUE(runningAfterTheAnswer) << "the program left before the session manager said so";
+    EXPECT_EQ(record.closeQueries, 1) << "Die runs no second close query";
+    EXPECT_EQ(record.destroys, 1);
+}
+
+TEST(LifecycleTest, DieWithoutASaveRequestEndsTheProgramWithoutACloseQuery) {
+    Record record;
+    EXPECT_EQ(runProgram(record, [](Form&) { sessionManagerSaysDie(); }), 0);
+    EXPECT_EQ(record.closeQueries, 0);
     EXPECT_EQ(record.destroys, 1);
 }
 

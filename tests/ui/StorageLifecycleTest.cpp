@@ -3,6 +3,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeCountdownPorts.h"
 #include "support/RunWithLimit.h"
+#include "support/StderrCapture.h"
 #include "system/SystemClock.h"
 #include "toolkit/ModalBox.h"
 #include "toolkit/PinnedEnvironment.h"
@@ -14,9 +15,14 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 // The settings over the program's whole life, each test with an application object of its own:
 // the window is made, run and destroyed as the program does it, so that the saves at the close
@@ -89,18 +95,90 @@ TEST_F(StorageLifecycleTest, AnUnwritableFileIsReportedAtTheCloseQueryAndAtTheDe
               (QStringList{"Unable to write to Halvora.", "Unable to write to Halvora."}));
 }
 
-TEST_F(StorageLifecycleTest, TheEndOfTheSessionSavesOnceAtTheCloseQuery) {
+// The ways the session ends: a termination signal, or the session manager's save request and
+// then its Die, which reaches the application as Qt's request to quit.
+struct SessionEnd {
+    const char* name;
+    void (*end)(TTimerForm& form);
+};
+
+void terminationSignal(TTimerForm&) {
+    TApplication::instance()->EndSession();
+}
+
+void saveRequestThenDie(TTimerForm& form) {
+    TApplication::instance()->QueryEndSession();
+    QTimer::singleShot(20, &form, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    });
+}
+
+void PrintTo(const SessionEnd& end, std::ostream* out) {
+    *out << end.name;
+}
+
+// The lines of standard error that report a failed save; Qt's own warnings pass by.
+std::vector<std::string> saveFailureLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        if (line.find("Unable to write") != std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+const std::vector<std::string> OneLine{"Halvora: Unable to write to Halvora."};
+
+class SessionEndTest : public StorageLifecycleTest,
+                       public testing::WithParamInterface<SessionEnd> {};
+
+TEST_P(SessionEndTest, SavesOnceAtTheCloseQuery) {
     bool savedAtTheCloseQuery = false;
-    const Outcome outcome = runProgram([this, &savedAtTheCloseQuery](TTimerForm&) {
+    const Outcome outcome = runProgram([this, &savedAtTheCloseQuery](TTimerForm& form) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [this, &savedAtTheCloseQuery] {
             savedAtTheCloseQuery = QFile::remove(settingsPath());
         });
-        TApplication::instance()->EndSession();
+        GetParam().end(form);
     });
     EXPECT_EQ(outcome.code, 0);
     EXPECT_TRUE(savedAtTheCloseQuery);
     EXPECT_FALSE(QFile::exists(settingsPath())) << "the destruction saved again";
     EXPECT_TRUE(outcome.boxes.isEmpty());
+}
+
+TEST_P(SessionEndTest, AnUnwritableFileOpensNoBoxAndIsReportedOnceOnStandardError) {
+    const StderrCapture standardError;
+    const Outcome outcome = runProgram([this](TTimerForm& form) {
+        ASSERT_TRUE(QDir(directory.path()).removeRecursively());
+        GetParam().end(form);
+    });
+    EXPECT_EQ(outcome.code, 0) << "the program ends";
+    EXPECT_TRUE(outcome.boxes.isEmpty()) << "nobody is there to answer a box";
+    EXPECT_EQ(saveFailureLines(standardError.text()), OneLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SessionEndTest,
+                         testing::Values(SessionEnd{"TerminationSignal", terminationSignal},
+                                         SessionEnd{"SaveRequestThenDie", saveRequestThenDie}),
+                         [](const testing::TestParamInfo<SessionEnd>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(StorageLifecycleTest, ASessionThatGoesOnAfterTheSaveRequestShowsTheBoxesAtExitAgain) {
+    const StderrCapture standardError;
+    const Outcome outcome = runProgram([this](TTimerForm& form) {
+        ASSERT_TRUE(QDir(directory.path()).removeRecursively());
+        TApplication::instance()->QueryEndSession();
+        // Another program stopped the logout; later the user leaves by Exit.
+        QTimer::singleShot(20, &form, &TTimerForm::ButtonCloseClick);
+    });
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(saveFailureLines(standardError.text()), OneLine);
+    EXPECT_EQ(outcome.boxes,
+              (QStringList{"Unable to write to Halvora.", "Unable to write to Halvora."}));
 }
 
 TEST_F(StorageLifecycleTest, AnEndWithoutACloseQuerySavesAtTheDestructionWithVisibleOne) {

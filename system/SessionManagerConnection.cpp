@@ -1,0 +1,21 @@
+#include "system/SessionManagerConnection.h"
+
+#include <X11/ICE/ICElib.h>
+
+namespace {
+
+// The library calls a plain function, which can reach nothing but globals.
+void (*brokenHandler)() = nullptr;
+
+void onIceIOError(IceConn) {
+    if (brokenHandler != nullptr) {
+        brokenHandler();
+    }
+}
+
+} // namespace
+
+void whenSessionManagerConnectionBreaks(void (*onBroken)()) {
+    brokenHandler = onBroken;
+    IceSetIOErrorHandler(onIceIOError);
+}

@@ -1,0 +1,178 @@
+"""The real session managers end the session that the program's power action asks them to end, as
+a user of each desktop has it: the program, registered with the session manager as the desktop's
+programs are, counts down 00:00:02 from Start; then the session manager's own request to logind
+(PowerOff and ReBoot, asked with interactive=true: the program's own fallback asks with false) or
+the end of the session (LogOff) comes within 3 s of Start, no dialog opens, and the program ends
+with status 0 and its settings saved. One more row, where the session manager asks the program to
+save: with a settings directory the program may not write, the failure reaches standard error as
+one line instead of a box that nobody could answer, and the session ends as fast.
+
+xfce4-session and mate-session end their registered programs themselves: they ask the program to
+save, and then tell it to die. lxqt-session ends only the programs it started itself, with
+SIGTERM, and has no session protocol: there the test sends the program that SIGTERM itself once
+the session has ended, and checks that the program ends with status 0 within a second, its
+settings saved.
+
+Usage: test_session_managers.py SESSION-MANAGER (xfce4-session, mate-session or lxqt-session)."""
+
+import concurrent.futures
+import os
+import signal
+import sys
+import threading
+import time
+import unittest
+
+import halvora_window as ui
+from desktop import PrivateDesktop, Program, wait_for
+from session_managers import SESSION_MANAGERS, LeastSession
+
+PROGRAM = os.environ["HALVORA_PROGRAM"]
+HELPERS = os.environ["HALVORA_E2E_HELPERS"]
+ACTIONS = ("PowerOff", "ReBoot", "LogOff")
+# the session manager's request to logind for each action; the log-off asks logind nothing
+LOGIND_REQUEST = {"PowerOff": "PowerOff True", "ReBoot": "Reboot True", "LogOff": None}
+WITHIN_SECONDS = 3
+SIGTERM_ENDS_WITHIN_SECONDS = 1
+# Root is not bound by file permissions: without the capabilities that overrule them it is.
+BOUND_BY_PERMISSIONS = ("setpriv", "--bounding-set=-dac_override,-dac_read_search",
+                        "--inh-caps=-dac_override,-dac_read_search")
+FAILURE_LINE = "Halvora: Unable to write to Halvora."
+
+
+def read_settings(directory):
+    with open(os.path.join(directory, "Halvora"), encoding="utf-8") as text:
+        return dict(line.split("=", 1) for line in text.read().splitlines() if "=" in line)
+
+
+class Row:
+    """What one row of the table saw."""
+
+    def __init__(self, action, writable):
+        self.action = action
+        self.writable = writable
+        self.session_end = None  # what ended the session, and when after Start
+        self.delay = None
+        self.program_end = None  # seconds after Start
+        self.status = None
+        self.foreign_windows = set()
+        self.settings = {}
+        self.stderr = ""
+        self.log = ""
+
+
+def session_end(desktop, session, action):
+    """What ended the session, with the wall-clock moment, or None while it goes on."""
+    request = LOGIND_REQUEST[action]
+    if request:
+        with open(desktop.logind_log, encoding="utf-8") as log:
+            logged = [line for line in log if line.split(" ", 1)[1].strip() == request]
+        if logged:
+            return "logind " + request, float(logged[0].split()[0])
+        return None
+    if session.has_ended():
+        return session.manager.name + " ended", time.time()
+    return None
+
+
+def run_row(manager, action, writable, all_ready):
+    """One row in a desktop of its own. The rows start their countdowns together, once every row's
+    desktop, session and program are up, so that no row's start-up loads the machine while another
+    row is timed."""
+    row = Row(action, writable)
+    with PrivateDesktop(window_manager=False) as desktop:
+        session = LeastSession(desktop, manager)
+        try:
+            session.start()
+            text_height = ui.window_font_text_height(
+                desktop, os.path.join(HELPERS, "window-font-height"))
+            settings = desktop.settings_directory()
+            with open(os.path.join(settings, "Halvora"), "w", encoding="utf-8") as file:
+                file.write(f"[TTimerForm]\nRadioGroupAction_ItemIndex={ACTIONS.index(action)}\n")
+            if not writable:
+                os.chmod(settings, 0o555)
+            with Program(desktop, PROGRAM, settings=settings,
+                         launcher=() if writable else BOUND_BY_PERMISSIONS,
+                         **session.client_environment()) as program:
+                window = program.main_window()
+                all_ready.wait(60)
+                ui.press(window, "ButtonStart", text_height)
+                started = time.time()
+
+                def ended():
+                    # A dialog of the session manager, asking the user, would be a window of its
+                    # own. A window that has no pid and no class any more is one that has gone.
+                    row.foreign_windows.update(
+                        (window, pid, kind) for window, pid, kind in desktop.client_windows()
+                        if pid != program.pid and (pid or kind))
+                    return session_end(desktop, session, action)
+
+                try:
+                    row.session_end, moment = wait_for(ended, 40, "the end of the session")
+                    row.delay = moment - started
+                    if not manager.ends_its_clients:
+                        wait_for(session.has_ended, 10, manager.name + " to end")
+                        program.send_signal(signal.SIGTERM)
+                        signalled = time.time()
+                    row.status = program.wait(40)
+                    row.program_end = time.time() - (
+                        started if manager.ends_its_clients else signalled)
+                finally:
+                    row.stderr = program.stderr()
+            row.settings = read_settings(settings)
+        except BaseException:
+            all_ready.abort()
+            raise
+        finally:
+            session.stop()
+            row.log = session.log()
+    return row
+
+
+class SessionManagerTest(unittest.TestCase):
+    manager = None
+
+    def test_each_action_ends_the_session_on_time_and_the_program_with_it(self):
+        table = [(action, True) for action in ACTIONS]
+        if self.manager.ends_its_clients:
+            table.append(("LogOff", False))
+        all_ready = threading.Barrier(len(table))
+        with concurrent.futures.ThreadPoolExecutor(len(table)) as rows:
+            results = list(rows.map(lambda case: run_row(self.manager, *case, all_ready), table))
+        for row in results:
+            ended = f"{row.delay:.2f} s after Start" if row.delay is not None else "not ended"
+            program = (f"{row.program_end:.2f} s after "
+                       + ("Start" if self.manager.ends_its_clients else "SIGTERM")
+                       if row.program_end is not None else "not ended")
+            action = row.action + ("" if row.writable else ", unwritable settings")
+            print(f"{self.manager.name:14} {action:30} {row.session_end or '':22} {ended:20}"
+                  f" program ended {program}", file=sys.stderr)
+        for row in results:
+            with self.subTest(action=row.action, writable=row.writable):
+                context = f"\nprogram's stderr:\n{row.stderr}\n{self.manager.name}'s log:\n" \
+                          + row.log[-3000:]
+                self.assertIsNotNone(row.delay, context)
+                self.assertLessEqual(row.delay, WITHIN_SECONDS, context)
+                self.assertEqual(row.foreign_windows, set(), "a dialog opened" + context)
+                self.assertEqual(row.status, 0, context)
+                if self.manager.ends_its_clients:
+                    self.assertLessEqual(row.program_end, WITHIN_SECONDS, context)
+                else:
+                    self.assertLessEqual(row.program_end, SIGTERM_ENDS_WITHIN_SECONDS, context)
+                self.assertEqual(row.settings.get("RadioGroupAction_ItemIndex"),
+                                 str(ACTIONS.index(row.action)))
+                failures = [line for line in row.stderr.splitlines() if "Unable to write" in line]
+                if row.writable:
+                    self.assertEqual(row.settings.get("FormVersion"), "0", row.settings)
+                    # saved at the close query, the session's or the signal's, not only when the
+                    # window was destroyed
+                    self.assertEqual(row.settings.get("Visible"), "0")
+                    self.assertEqual(failures, [])
+                else:
+                    self.assertNotIn("FormVersion", row.settings, "the file was written")
+                    self.assertEqual(failures, [FAILURE_LINE], context)
+
+
+if __name__ == "__main__":
+    SessionManagerTest.manager = SESSION_MANAGERS[sys.argv.pop(1)]
+    unittest.main()
