@@ -73,10 +73,6 @@ void TForm::setOwnFont(QWidget* control, const QString& family, int characterHei
     control->setFont(ownFont);
 }
 
-void TForm::setClientWidth(int width) {
-    resize(width, height());
-}
-
 void TForm::setClientHeight(int height) {
     if (minimumHeight() != height || maximumHeight() != height) {
         setFixedHeight(height);

@@ -48,7 +48,6 @@ public:
     // text height that fixes the scale of every control placed afterwards. Without a resolution,
     // the screen's logical one.
     void loadDesign(const TFormDesign& design, std::optional<int> screenPixelsPerInch = {});
-    const LayoutScale& layoutScale() const { return m_scale; }
     int scale(int designValue) const { return m_scale.scale(designValue); }
     // Places a control at its stored bounds (relative to its parent), scaled.
     void placeControl(QWidget* control, int left, int top, int width, int height) const;
@@ -59,7 +58,6 @@ public:
     void setCaption(const QString& caption) { setWindowTitle(caption); }
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
-    void setClientWidth(int width);
     // The window keeps the height set here: under a window manager the program's answer to a
     // resize arrives after the manager's own configure, and the two may cross in any order, so
     // the manager is asked to keep this height (as the window's least and greatest) through drags,

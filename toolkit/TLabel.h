@@ -21,7 +21,6 @@ public:
     QString Caption() const { return text(); }
     void setCaption(const QString& caption);
 
-    TAlign Align() const { return m_align; }
     void setAlign(TAlign align);
     TAlignment Alignment() const { return m_alignment; }
     void setAlignment(TAlignment alignment);

@@ -9,8 +9,16 @@ class QMargins;
 class QRect;
 class TForm;
 
-// How a top-level window shows: hidden, normal, minimised or maximised.
-enum TShowCommand { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3 };
+// How a top-level window shows: hidden, normal, minimised or maximised. A stored placement may
+// also hold the commands that minimise without showing the window as active.
+enum TShowCommand {
+    SW_HIDE = 0,
+    SW_SHOWNORMAL = 1,
+    SW_SHOWMINIMIZED = 2,
+    SW_SHOWMAXIMIZED = 3,
+    SW_MINIMIZE = 6,
+    SW_SHOWMINNOACTIVE = 7,
+};
 
 // A minimised window that was maximised before, and returns maximised.
 constexpr int WPF_RESTORETOMAXIMIZED = 2;

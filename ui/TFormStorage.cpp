@@ -261,14 +261,18 @@ void TFormStorage::savePlacement(TIniFile& file) const {
 void TFormStorage::RestoreFormPlacement() {
     m_saved = false;
     const TIniFile file(filePath());
-    if (file.ReadInteger(section(), FormVersionKey, 0) >= Version) {
+    const bool current = file.ReadInteger(section(), FormVersionKey, 0) >= Version;
+    if (current) {
         restorePosition(file);
         restoreState(file);
-        m_restored = true;
+    }
+    // Before the values and the focus are applied, so that the exit saves the settings even when
+    // applying them throws.
+    m_restored = true;
+    if (current) {
         restoreProperties(file);
         restoreActiveControl(file);
     }
-    m_restored = true;
     // The maximised position, where a maximised window's frame would lie just off the screen, is
     // the window manager's on this platform: there is nothing to apply.
 }
@@ -312,13 +316,13 @@ void TFormStorage::restoreState(const TIniFile& file) const {
         m_form.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
     Qt::WindowStates state = normal;
     switch (file.ReadInteger(section(), ShowCmdKey, 0)) {
-    case 2:
-    case 6:
-    case 7:
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
         // The program minimises itself once its window is on the screen.
         QMetaObject::invokeMethod(&m_form, &QWidget::showMinimized, Qt::QueuedConnection);
         return;
-    case 3:
+    case SW_SHOWMAXIMIZED:
         state = normal | Qt::WindowMaximized;
         break;
     default:

@@ -16,8 +16,6 @@ public:
     explicit TIniFile(const QString& path);
     ~TIniFile();
 
-    QString FileName() const { return m_path; }
-
     // The value of `key` in `section`, or `defaultValue` when the file, the section or the key is
     // missing. At most 2047 characters are read, and one pair of equal quotes (' or ") that
     // encloses the whole value is removed.
