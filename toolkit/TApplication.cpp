@@ -9,6 +9,17 @@
 #include <cstdio>
 #include <utility>
 
+namespace {
+
+// The session manager keeps no countdown for the next session; a restart there would only open
+// the window, with the session manager's own arguments on the command line. The program starts
+// when the user starts it.
+void neverRestart(QSessionManager& manager) {
+    manager.setRestartHint(QSessionManager::RestartNever);
+}
+
+} // namespace
+
 TApplication::TApplication(int& argc, char** argv, RegionalTimeSource& timeSource)
     : QApplication(argc, argv)
     , m_timeSource(timeSource) {
@@ -17,10 +28,12 @@ TApplication::TApplication(int& argc, char** argv, RegionalTimeSource& timeSourc
     // session manager to end it. Leaving before the answer counts, for some session managers, as
     // an answer that never came, and they wait out their timeout before ending the session.
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        neverRestart(manager);
         if (!QueryEndSession()) {
             manager.cancel();
         }
     });
+    connect(this, &QGuiApplication::saveStateRequest, this, &neverRestart);
 }
 
 TApplication::~TApplication() {

@@ -64,6 +64,7 @@ class PrivateDesktop:
         self.screen = screen  # the X server's one screen, width x height in pixels
         self.root = None
         self.display = None
+        self.x_server = None
         self.session_bus = None
         self.system_bus = None
         self.logind_log = None
@@ -144,8 +145,9 @@ class PrivateDesktop:
     def _start_x_server(self):
         reader, writer = os.pipe()
         try:
-            self.spawn(["Xvfb", "-displayfd", str(writer), "-screen", "0", self.screen + "x24",
-                         "-nolisten", "tcp"], pass_fds=(writer,), stderr=subprocess.DEVNULL)
+            self.x_server = self.spawn(["Xvfb", "-displayfd", str(writer), "-screen", "0",
+                                        self.screen + "x24", "-nolisten", "tcp"],
+                                       pass_fds=(writer,), stderr=subprocess.DEVNULL)
             os.close(writer)
             writer = None
             with os.fdopen(reader) as pipe:

@@ -65,6 +65,7 @@ def call(bus, service, path, interface, method):
 
 class Xfce:
     name = "xfce4-session"
+    arguments = ()
     # It ends the programs registered with it through the session protocol: save, then Die.
     ends_its_clients = True
 
@@ -80,6 +81,8 @@ class Xfce:
 
 class Mate:
     name = "mate-session"
+    # its log then tells the phases, and what each client told it
+    arguments = ("--debug",)
     ends_its_clients = True
 
     def prepare(self, desktop, config, environment):
@@ -95,6 +98,7 @@ class Mate:
 
 class Lxqt:
     name = "lxqt-session"
+    arguments = ()
     # It ends only the programs it started itself, with SIGTERM; it has no session protocol.
     ends_its_clients = False
 
@@ -135,8 +139,8 @@ class LeastSession:
             "Environment", f"sh -c 'env > {dump}.part && mv {dump}.part {dump}'"))
         self.manager.prepare(self.desktop, config, environment)
         with open(self.log_path, "wb") as log:
-            self.process = self.desktop.spawn([self.manager.name], environment, stdout=log,
-                                              stderr=log)
+            self.process = self.desktop.spawn([self.manager.name, *self.manager.arguments],
+                                              environment, stdout=log, stderr=log)
         bus = dbus.bus.BusConnection(self.desktop.session_bus)
         wait_for(lambda: self.manager.is_ready(bus) or self._ended_early(), 20,
                  self.manager.name + " to run its session")

@@ -5,7 +5,10 @@ failure in its boxes, as the user is there to read them.
 
 The tests run as root, whom file permissions do not bind: the program runs without the
 capabilities that overrule them, so that its read-only settings directory binds it as it binds any
-user."""
+user.
+
+A session whose manager never tells the program to end still ends it: when its display closes.
+"""
 
 import os
 import signal
@@ -14,7 +17,7 @@ import time
 import unittest
 
 import halvora_window as ui
-from desktop import PrivateDesktop, Program, wait_for
+from desktop import PrivateDesktop, Program, stop_process, wait_for
 
 PROGRAM = os.environ["HALVORA_PROGRAM"]
 HELPERS = os.environ["HALVORA_E2E_HELPERS"]
@@ -55,6 +58,15 @@ class UnwritableSettingsTest(unittest.TestCase):
             wait_for(lambda: box not in self.boxes(program, window), 10, "the box to close")
         self.assertEqual(program.wait(20), 0, program.stderr())
         self.assertNotIn("Unable to write", program.stderr())
+
+
+class DisplayGoneTest(unittest.TestCase):
+    def test_the_program_ends_when_its_display_closes(self):
+        with PrivateDesktop() as desktop:
+            with Program(desktop, PROGRAM) as program:
+                program.main_window()
+                stop_process(desktop.x_server)
+                program.wait(5)  # raises while the program still runs
 
 
 def signal_test(number):

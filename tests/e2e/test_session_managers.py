@@ -5,7 +5,9 @@ programs are, counts down 00:00:02 from Start; then the session manager's own re
 the end of the session (LogOff) comes within 3 s of Start, no dialog opens, and the program ends
 with status 0 and its settings saved. One more row, where the session manager asks the program to
 save: with a settings directory the program may not write, the failure reaches standard error as
-one line instead of a box that nobody could answer, and the session ends as fast.
+one line instead of a box that nobody could answer, and the session ends as fast. The program asks
+mate-session never to start it again in a later session, which would hand it the session
+manager's arguments; and when the session manager goes away, the program ends its own way.
 
 xfce4-session and mate-session end their registered programs themselves: they ask the program to
 save, and then tell it to die. lxqt-session ends only the programs it started itself, with
@@ -21,6 +23,7 @@ import signal
 import sys
 import threading
 import time
+import traceback
 import unittest
 
 import halvora_window as ui
@@ -59,6 +62,7 @@ class Row:
         self.settings = {}
         self.stderr = ""
         self.log = ""
+        self.error = None  # what stopped the row, so that the other rows still report
 
 
 def session_end(desktop, session, action):
@@ -73,6 +77,18 @@ def session_end(desktop, session, action):
     if session.has_ended():
         return session.manager.name + " ended", time.time()
     return None
+
+
+def restart_hints(log, program):
+    """The restart styles that mate-session's log says the program asked for (3: never)."""
+    hints = []
+    client = None
+    for line in log.splitlines():
+        if "Set properties from client" in line:
+            client = line
+        elif "RestartStyleHint =" in line and client and program in client:
+            hints.append(int(line.rsplit("=", 1)[1]))
+    return hints
 
 
 def run_row(manager, action, writable, all_ready):
@@ -120,9 +136,9 @@ def run_row(manager, action, writable, all_ready):
                 finally:
                     row.stderr = program.stderr()
             row.settings = read_settings(settings)
-        except BaseException:
+        except Exception:
             all_ready.abort()
-            raise
+            row.error = traceback.format_exc()
         finally:
             session.stop()
             row.log = session.log()
@@ -131,6 +147,25 @@ def run_row(manager, action, writable, all_ready):
 
 class SessionManagerTest(unittest.TestCase):
     manager = None
+
+    def test_a_session_manager_that_goes_away_ends_the_program_with_its_settings_saved(self):
+        if not self.manager.ends_its_clients:
+            self.skipTest(self.manager.name + " has no connection with the program")
+        with PrivateDesktop(window_manager=False) as desktop:
+            session = LeastSession(desktop, self.manager)
+            try:
+                session.start()
+                with Program(desktop, PROGRAM, **session.client_environment()) as program:
+                    program.main_window()
+                    session.process.kill()
+                    gone = time.monotonic()
+                    self.assertEqual(program.wait(20), 0, program.stderr())
+                    ended = time.monotonic() - gone
+                    self.assertLess(ended, WITHIN_SECONDS)
+                    # no close query came: the window's destruction saved
+                    self.assertEqual(read_settings(program.settings).get("Visible"), "1")
+            finally:
+                session.stop()
 
     def test_each_action_ends_the_session_on_time_and_the_program_with_it(self):
         table = [(action, True) for action in ACTIONS]
@@ -151,7 +186,7 @@ class SessionManagerTest(unittest.TestCase):
             with self.subTest(action=row.action, writable=row.writable):
                 context = f"\nprogram's stderr:\n{row.stderr}\n{self.manager.name}'s log:\n" \
                           + row.log[-3000:]
-                self.assertIsNotNone(row.delay, context)
+                self.assertIsNone(row.error, context)
                 self.assertLessEqual(row.delay, WITHIN_SECONDS, context)
                 self.assertEqual(row.foreign_windows, set(), "a dialog opened" + context)
                 self.assertEqual(row.status, 0, context)
@@ -171,6 +206,11 @@ class SessionManagerTest(unittest.TestCase):
                 else:
                     self.assertNotIn("FormVersion", row.settings, "the file was written")
                     self.assertEqual(failures, [FAILURE_LINE], context)
+                if self.manager.name == "mate-session":
+                    # A later session does not start the program again, with the session
+                    # manager's arguments on its command line.
+                    hints = restart_hints(row.log, PROGRAM)
+                    self.assertTrue(hints and all(hint == 3 for hint in hints), hints)
 
 
 if __name__ == "__main__":

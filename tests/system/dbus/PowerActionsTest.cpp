@@ -122,6 +122,15 @@ std::string actionName(int actionIndex) {
     }
 }
 
+// The mocked object that has the interface: the session manager's, or logind's manager or session.
+MockObject mockedObjectWith(Desktop desktop, bool logind, const QString& interface) {
+    if (!logind) {
+        return testPeers().sessionObjects(desktop).back();
+    }
+    return interface == QStringLiteral("org.freedesktop.login1.Session") ? logindSession
+                                                                         : logindManager;
+}
+
 // The peers of one desktop, and PowerActions on the same connections that the test uses to ask
 // the mocks: a call PowerActions sent is then always logged before the test asks for the log.
 class OnDesktop {
@@ -167,10 +176,7 @@ protected:
                     const char* inSignature, const char* outSignature, const QString& code) {
         const QDBusConnection bus =
             logind ? testPeers().systemBus() : testPeers().sessionBus(desktop);
-        const MockObject object = !logind ? testPeers().sessionObjects(desktop).back()
-                                  : QString::fromUtf8(interface).endsWith(QStringLiteral("Session"))
-                                      ? logindSession
-                                      : logindManager;
+        const MockObject object = mockedObjectWith(desktop, logind, QString::fromUtf8(interface));
         const QString failure =
             addMockMethod(bus, object, QString::fromUtf8(interface), QString::fromUtf8(method),
                           QString::fromUtf8(inSignature), QString::fromUtf8(outSignature), code);
