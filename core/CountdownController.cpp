@@ -113,8 +113,9 @@ bool CountdownController::momentPassedAsleep() {
     const std::int64_t lastAsleep = m_lastTickAsleep;
     const std::uint64_t lastSleeps = m_lastTickSleeps;
     resetSleepWatch();
-    const bool slept =
-        m_lastTickAsleep - lastAsleep >= SleptAtLeastMs || m_lastTickSleeps != lastSleeps;
+    // A tick between the announcement and the sleep has already seen the count change.
+    const bool slept = m_lastTickAsleep - lastAsleep >= SleptAtLeastMs ||
+                       m_lastTickSleeps != lastSleeps || m_ports.sleep->sleepAnnounced();
     const std::int64_t sinceLastTick = m_lastTickElapsed - lastElapsed;
     // A sleep shorter than a tick missed no tick, and the one that ends the countdown on its
     // second is no later than any other.

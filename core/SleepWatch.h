@@ -10,7 +10,9 @@ public:
     virtual std::int64_t elapsedMilliseconds() const = 0;
     // Milliseconds spent asleep since that start: it grows only while the machine sleeps.
     virtual std::int64_t asleepMilliseconds() const = 0;
-    // How many sleeps the system has announced so far; an announced sleep may not show in the
-    // clocks, for a program that was stopped instead.
+    // What the system announces may not show in the clocks, for a program that was stopped
+    // instead: how many sleeps it has announced so far, and whether it announced one whose wake
+    // it has not yet announced.
     virtual std::uint64_t announcedSleeps() const = 0;
+    virtual bool sleepAnnounced() const = 0;
 };

@@ -34,4 +34,5 @@ void SystemSleepWatch::prepareForSleep(bool start) {
     if (start) {
         ++m_announcedSleeps;
     }
+    m_sleepAnnounced = start;
 }

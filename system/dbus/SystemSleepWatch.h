@@ -17,10 +17,12 @@ public:
     std::int64_t elapsedMilliseconds() const override;
     std::int64_t asleepMilliseconds() const override;
     std::uint64_t announcedSleeps() const override { return m_announcedSleeps; }
+    bool sleepAnnounced() const override { return m_sleepAnnounced; }
 
 private Q_SLOTS:
     void prepareForSleep(bool start);
 
 private:
     std::uint64_t m_announcedSleeps = 0;
+    bool m_sleepAnnounced = false;
 };

@@ -91,9 +91,23 @@ public:
     std::int64_t elapsedMilliseconds() const override { return elapsed; }
     std::int64_t asleepMilliseconds() const override { return asleep; }
     std::uint64_t announcedSleeps() const override { return announced; }
+    bool sleepAnnounced() const override { return sleeping; }
     std::int64_t elapsed = 0;
     std::int64_t asleep = 0;
     std::uint64_t announced = 0;
+    bool sleeping = false;
+};
+
+// A sleep during a countdown, and what follows at the wake.
+struct SleepCase {
+    const char* name;
+    int countdownSeconds;
+    int secondsBeforeTheSleep;
+    int secondsAsleep;
+    bool clocksShowIt; // a real sleep; else a stopped program between logind's announcements
+    bool announced;
+    bool tickBeforeTheSleep; // between the announcement and the sleep
+    bool moved;              // the moment passed asleep and moves to a minute after the wake
 };
 
 class AroundTheCountdown : public testing::Test {
@@ -120,18 +134,24 @@ protected:
     }
 
     // The machine sleeps `seconds`; at the wake the timer catches up on every second slept, one
-    // tick each, unless a tick stops it or starts it afresh. A stopped program instead of a sleep
-    // leaves the time asleep unchanged, and only logind's announcement tells of it.
-    void sleepFor(int seconds, bool clocksShowIt, bool announced) {
-        clock.advanceSeconds(seconds);
-        sleep.elapsed += seconds * 1000;
-        if (clocksShowIt)
-            sleep.asleep += seconds * 1000;
-        if (announced)
+    // tick each, unless a tick stops it or starts it afresh, and then the wake is announced. A
+    // stopped program instead of a sleep leaves the time asleep unchanged, and only the
+    // announcement tells of it; a tick may come between the announcement and the sleep.
+    void sleepFor(const SleepCase& c) {
+        if (c.announced) {
             ++sleep.announced;
+            sleep.sleeping = true;
+        }
+        if (c.tickBeforeTheSleep)
+            tick(1);
+        clock.advanceSeconds(c.secondsAsleep);
+        sleep.elapsed += c.secondsAsleep * 1000;
+        if (c.clocksShowIt)
+            sleep.asleep += c.secondsAsleep * 1000;
         const int period = timers.periods;
-        for (int i = 0; i < seconds && running() && timers.periods == period; ++i)
+        for (int i = 0; i < c.secondsAsleep && running() && timers.periods == period; ++i)
             controller->TimerTLTimer();
+        sleep.sleeping = false;
     }
 
     // Ticks until the countdown expires, at most `limit`; returns how many it took.
@@ -218,17 +238,6 @@ TEST_F(AroundTheCountdown, AWardenDestroyedWithTheWindowGivesUpWhatItHolds) {
                                         "withdraw", "release"}));
 }
 
-// A sleep during a countdown, and what follows at the wake.
-struct SleepCase {
-    const char* name;
-    int countdownSeconds;
-    int secondsBeforeTheSleep;
-    int secondsAsleep;
-    bool clocksShowIt; // a real sleep; else a stopped program between logind's announcements
-    bool announced;
-    bool moved; // the moment passed asleep and moves to a minute after the wake
-};
-
 class Sleep : public AroundTheCountdown, public testing::WithParamInterface<SleepCase> {};
 
 TEST_P(Sleep, AMomentPassedAsleepGetsAMinuteFromTheWakeOthersEndOnTheirSecond) {
@@ -236,12 +245,12 @@ TEST_P(Sleep, AMomentPassedAsleepGetsAMinuteFromTheWakeOthersEndOnTheirSecond) {
     start(c.countdownSeconds);
     tick(c.secondsBeforeTheSleep);
     const std::size_t before = outside.events.size();
-    sleepFor(c.secondsAsleep, c.clocksShowIt, c.announced);
+    sleepFor(c);
     if (!c.moved) {
         // the countdown ends on its second, or at the wake if nothing told of the sleep: the
         // first tick that leaves one second or, through the rounding, less
-        const int left =
-            std::max(0, c.countdownSeconds - c.secondsBeforeTheSleep - c.secondsAsleep - 1);
+        const int left = std::max(0, c.countdownSeconds - c.secondsBeforeTheSleep -
+                                         c.tickBeforeTheSleep - c.secondsAsleep - 1);
         const int ticks = ticksUntilExpiry(left + 2);
         EXPECT_GE(ticks, left);
         EXPECT_LE(ticks, left + 1);
@@ -268,14 +277,15 @@ TEST_P(Sleep, AMomentPassedAsleepGetsAMinuteFromTheWakeOthersEndOnTheirSecond) {
 
 // clang-format off
 const SleepCase SleepCases[] = {
-//   name                            countdown  before  asleep  clocks  announced  moved
-    {"PastTheMoment",                       30,     10,   3600,  true,      false,  true},
-    {"PastTheMomentAnnouncedToo",           30,     10,    120,  true,       true,  true},
-    {"StoppedPastTheMomentAnnounced",       30,     10,     40, false,       true,  true},
-    {"StoppedPastTheMomentUnannounced",     30,     10,     40, false,      false, false},
-    {"EndingBeforeTheMoment",              120,     10,     60,  true,       true, false},
-    {"EndingOnTheLastSecond",               30,     10,     19,  true,       true, false},
-    {"ShorterThanATickAtTheLastTick",        5,      3,      0,  true,       true, false},
+//   name                             countdown  before  asleep  clocks  announced  tick between  moved
+    {"PastTheMoment",                        30,     10,   3600,   true,     false,       false,  true},
+    {"PastTheMomentAnnouncedToo",            30,     10,    120,   true,      true,        true,  true},
+    {"StoppedPastTheMomentAnnounced",        30,     10,     40,  false,      true,       false,  true},
+    {"StoppedAfterATickHeardTheAnnouncement",30,     10,     40,  false,      true,        true,  true},
+    {"StoppedPastTheMomentUnannounced",      30,     10,     40,  false,     false,       false, false},
+    {"EndingBeforeTheMoment",               120,     10,     60,   true,      true,        true, false},
+    {"EndingOnTheLastSecond",                30,     10,     19,   true,      true,       false, false},
+    {"ShorterThanATickAtTheLastTick",         5,      3,      0,   true,      true,       false, false},
 };
 // clang-format on
 

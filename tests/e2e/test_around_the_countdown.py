@@ -136,7 +136,7 @@ class SleepTest(AroundTheCountdown):
         """The machine sleeps for `seconds`: logind announces it, the program stands still, and
         logind announces the wake."""
         self.desktop.announce_sleep(True)
-        time.sleep(0.5)
+        time.sleep(1)  # the program hears it before it stands still, as it would before a sleep
         program.send_signal(signal.SIGSTOP)
         time.sleep(seconds)
         program.send_signal(signal.SIGCONT)
@@ -171,8 +171,9 @@ class SleepTest(AroundTheCountdown):
         wait_for(self.requests, 15, "the power request")
         elapsed = time.monotonic() - started
         self.assertEqual(self.requests(), ["PowerOff False"])
-        self.assertGreater(elapsed, 6.5)
-        self.assertLess(elapsed, 9)
+        # on its second, about 7 s after Start; acting at the wake would have come after about 4 s
+        self.assertGreater(elapsed, 5.5)
+        self.assertLess(elapsed, 9.5)
         self.assertEqual(len(self.calls("Notify")), 1, "no notification of a wake")
 
 
