@@ -117,8 +117,7 @@ bool CountdownController::momentPassedAsleep() {
     const bool slept = m_lastTickAsleep - lastAsleep >= SleptAtLeastMs ||
                        m_lastTickSleeps != lastSleeps || m_ports.sleep->sleepAnnounced();
     const std::int64_t sinceLastTick = m_lastTickElapsed - lastElapsed;
-    // A sleep shorter than a tick missed no tick, and the one that ends the countdown on its
-    // second is no later than any other.
+    // A tick that missed none came on time, whatever was announced meanwhile.
     if (!slept || sinceLastTick < 2 * std::int64_t{m_ports.timers.interval(TimerName::TimerTL)})
         return false;
     // The time left that the previous tick showed ran to the moment; the wake came after it.
@@ -145,7 +144,8 @@ void CountdownController::expire() {
     CountdownView& view = m_ports.view;
     view.setTimeLeftColor(clRed);
     m_ports.timers.setEnabled(TimerName::TimerTL, false);
-    // The inhibitor lock goes before the power request, which it would otherwise stand against.
+    // What accompanies the countdown ends with it: before the caption, which can fail, and before
+    // the power request goes out.
     if (m_ports.listener)
         m_ports.listener->countdownEnded();
     view.setEnabled(ControlName::ButtonCancel, false);
