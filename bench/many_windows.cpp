@@ -1,5 +1,7 @@
 // Opens COUNT mapped top-level windows with titles, prints "ready" once the server has them, and
 // keeps them until it is ended: the crowd a window search must walk.
+#include "tests/support/OpenDisplay.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdio>
@@ -12,11 +14,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s COUNT\n", argv[0]);
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-        return 1;
-    }
+    Display* display = openDisplayOrExit(argv[0]);
     const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const int count = std::atoi(argv[1]);

@@ -4,6 +4,8 @@
 // are found through the window manager's client list and told apart by their _NET_WM_PID, and
 // watched through X events rather than polled, so that the figure is not a multiple of a polling
 // interval.
+#include "tests/support/OpenDisplay.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdio>
@@ -77,11 +79,7 @@ int main(int argc, char** argv) {
     }
     const double holdSeconds = std::atof(argv[1]);
     argv += 1;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-        return 1;
-    }
+    Display* display = openDisplayOrExit(argv[0]);
     XSetErrorHandler(ignoreXError);
     const Window root = DefaultRootWindow(display);
     const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);

@@ -1,6 +1,8 @@
 // Clicks the left mouse button at a point of a window (client coordinates) through XTest and prints
 // the wall-clock moment, in seconds since the epoch, at which the X server had taken the release:
 // the moment a push button acts on.
+#include "tests/support/OpenDisplay.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <cstdio>
@@ -13,11 +15,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s WINDOW-ID X Y\n", argv[0]);
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-        return 1;
-    }
+    Display* display = openDisplayOrExit(argv[0]);
     const Window window = std::strtoul(argv[1], nullptr, 0);
     int rootX = 0;
     int rootY = 0;

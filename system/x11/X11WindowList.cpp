@@ -12,8 +12,6 @@
 
 namespace {
 
-// In units of 32 bits; more than any title holds.
-constexpr std::uint32_t WholeProperty = 0x1FFFFFFF;
 // As much of WM_NAME as XGetWMName reads.
 constexpr std::uint32_t LegacyNameLength = 1000000;
 

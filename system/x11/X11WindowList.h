@@ -1,9 +1,14 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The length to ask for when reading a whole window property, in units of 32 bits, as Xlib and
+// xcb both count: more than any property read here holds.
+constexpr std::uint32_t WholeProperty = 0x1FFFFFFF;
 
 // The desktop's windows read over the display's XCB connection: the requests of a step go out
 // together and their replies are read afterwards, so that a search costs a few round trips to the

@@ -24,9 +24,6 @@ constexpr milliseconds FocusWait{1000};
 constexpr milliseconds FocusPoll{5};
 constexpr milliseconds TimestampWait{1000};
 
-// In units of 32 bits, as XGetWindowProperty counts; more than any property read here holds.
-constexpr long WholeProperty = 0x1FFFFFFF;
-
 // _NET_WM_STATE actions and the EWMH source indication of a pager, which acts for the user.
 constexpr long StateRemove = 0;
 constexpr long SourcePager = 2;
@@ -95,8 +92,8 @@ class PropertyValue {
 public:
     PropertyValue(Display* display, Window window, Atom property, Atom type) {
         unsigned long bytesAfter = 0;
-        if (XGetWindowProperty(display, window, property, 0, WholeProperty, False, type, &m_type,
-                               &m_format, &m_items, &bytesAfter, &m_data) != Success)
+        if (XGetWindowProperty(display, window, property, 0, long{WholeProperty}, False, type,
+                               &m_type, &m_format, &m_items, &bytesAfter, &m_data) != Success)
             m_data = nullptr;
     }
     ~PropertyValue() {

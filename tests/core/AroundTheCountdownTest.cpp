@@ -4,9 +4,9 @@
 // until a tick switches it off or starts it afresh.
 #include "core/ActionWarden.h"
 #include "core/CountdownController.h"
-#include "support/FakeClock.h"
-#include "support/FakeCountdownPorts.h"
-#include "support/FakeCountdownView.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeCountdownPorts.h"
+#include "tests/support/FakeCountdownView.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

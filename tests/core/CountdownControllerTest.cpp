@@ -1,36 +1,18 @@
 #include "core/CountdownController.h"
 
 #include "core/Exceptions.h"
-#include "support/FakeClock.h"
-#include "support/FakeCountdownPorts.h"
-#include "support/FakeCountdownView.h"
+#include "tests/support/CountdownFakes.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-const TDateTime Today = dateValue(2026, 12, 22);
-
-TDateTime clockTime(int hour, int minute, int second) {
-    return timeValue(hour, minute, second, 0);
-}
-
-TimeSettings twentyFourHourSettings() {
-    RegionalTimeItems items;
-    items.twentyFourHour = true;
-    items.leadingZero = true;
-    return TimeSettings::from(items);
-}
-
-class Countdown : public testing::Test {
+class Countdown : public testing::Test, protected CountdownFakes {
 protected:
     void SetUp() override { construct(); }
 
-    void construct() {
-        controller = std::make_unique<CountdownController>(
-            CountdownPorts{view, timers, beep, closer, power, clock, settings, "Halvora"});
-    }
+    void construct() { controller = std::make_unique<CountdownController>(ports()); }
 
     bool running() const { return timers.isEnabled(TimerName::TimerTL); }
 
@@ -53,13 +35,6 @@ protected:
         view.timePickerRC.setTime(clockTime(hour, minute, second));
     }
 
-    FakeCountdownView view;
-    FakeTimers timers;
-    FakeBeep beep;
-    FakeAppCloser closer;
-    FakePowerAction power;
-    FakeClock clock{Today + clockTime(10, 0, 0)};
-    TimeSettings settings = twentyFourHourSettings();
     std::unique_ptr<CountdownController> controller;
 };
 

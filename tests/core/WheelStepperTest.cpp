@@ -2,10 +2,8 @@
 
 #include "core/CountdownController.h"
 #include "core/Exceptions.h"
-#include "support/FakeClock.h"
-#include "support/FakeCountdownPorts.h"
-#include "support/FakeCountdownView.h"
-#include "support/FakeWheelStepView.h"
+#include "tests/support/CountdownFakes.h"
+#include "tests/support/FakeWheelStepView.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -17,7 +15,6 @@
 
 namespace {
 
-const TDateTime Today = dateValue(2026, 12, 22);
 constexpr std::int32_t Toward = -120; // the wheel turned toward the user: later
 constexpr std::int32_t Away = 120;    // away from the user: earlier
 
@@ -27,18 +24,6 @@ constexpr TPoint OverDatePicker{156, 28};
 constexpr TPoint OverTimePickerRT{156, 60};
 constexpr TPoint OverTimePickerRC{156, 116};
 constexpr TPoint OverTimeLeft{500, 60};
-
-TDateTime clockTime(int hour, int minute, int second) {
-    return timeValue(static_cast<std::uint16_t>(hour), static_cast<std::uint16_t>(minute),
-                     static_cast<std::uint16_t>(second), 0);
-}
-
-TimeSettings twentyFourHourSettings() {
-    RegionalTimeItems items;
-    items.twentyFourHour = true;
-    items.leadingZero = true;
-    return TimeSettings::from(items);
-}
 
 std::string shiftName(TShiftState shift) {
     static const std::pair<TShiftStateElement, const char*> Names[] = {
@@ -60,7 +45,7 @@ std::string deltaName(std::int32_t delta) {
 
 // The window after its construction: the countdown controller has set the pickers, and the date
 // picker's OnChange is DatePickerChange, as the window binds it.
-class WheelStepping : public testing::Test {
+class WheelStepping : public testing::Test, protected CountdownFakes {
 protected:
     WheelStepping() {
         view.datePicker.OnChange = [this] {
@@ -90,15 +75,7 @@ protected:
         return formatDateTime("hh:nn:ss", picker.Time(), settings);
     }
 
-    FakeCountdownView view;
-    FakeTimers timers;
-    FakeBeep beep;
-    FakeAppCloser closer;
-    FakePowerAction power;
-    FakeClock clock{Today + clockTime(10, 0, 0)};
-    TimeSettings settings = twentyFourHourSettings();
-    CountdownController controller{
-        CountdownPorts{view, timers, beep, closer, power, clock, settings, "Halvora"}};
+    CountdownController controller{ports()};
     FakeWheelStepView places;
     WheelStepper stepper{view, places};
 };

@@ -1,5 +1,7 @@
 // Asks the window manager to close a window the way a task bar or pager does: a _NET_CLOSE_WINDOW
 // client message to the root window.
+#include "tests/support/OpenDisplay.h"
+
 #include <X11/Xlib.h>
 #include <cstdio>
 #include <cstdlib>
@@ -9,11 +11,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s WINDOW-ID\n", argv[0]);
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-        return 1;
-    }
+    Display* display = openDisplayOrExit(argv[0]);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = std::strtoul(argv[1], nullptr, 0);

@@ -19,9 +19,11 @@
 #include "core/NumberTexts.h"
 #include "core/PickerModel.h"
 #include "core/TimeSettings.h"
-#include "support/FakeClock.h"
-#include "support/FakeCountdownPorts.h"
-#include "support/OffscreenSizeHints.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeCountdownPorts.h"
+#include "tests/support/FakeTimeSource.h"
+#include "tests/support/OffscreenSizeHints.h"
+#include "tests/support/SavedSettingsKeys.h"
 #include "toolkit/ModalBox.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TDateTimePicker.h"
@@ -36,6 +38,7 @@
 #include <QMessageBox>
 #include <QRect>
 #include <QScreen>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <array>
 #include <charconv>
@@ -56,17 +59,6 @@ void check(bool condition, const char* rule) {
     }
 }
 
-class TwentyFourHourClock : public RegionalTimeSource {
-public:
-    RegionalTimeItems read() override {
-        RegionalTimeItems items;
-        items.timeSeparator = ":";
-        items.twentyFourHour = true;
-        items.leadingZero = true;
-        return items;
-    }
-};
-
 char programName[] = "settings_restore_fuzzer";
 char* arguments[] = {programName, nullptr};
 int argumentCount = 1;
@@ -81,7 +73,7 @@ struct Run {
     }
 
     QTemporaryDir directory;
-    TwentyFourHourClock regional;
+    FakeTimeSource regional{twentyFourHourItems()};
     std::unique_ptr<TApplication> application;
     // The clock stands still, so that every window starts alike and an input restores the same
     // way whenever it runs; the timers never come due.
@@ -109,28 +101,22 @@ Run* run = nullptr;
 
 enum class Kind { Boolean, Integer, DateTime, Text };
 
-struct StoredKey {
-    const char* name;
-    Kind kind;
-};
+Kind kindOf(const QString& key) {
+    if (key.endsWith(QLatin1String("_Checked"))) {
+        return Kind::Boolean;
+    }
+    if (key.endsWith(QLatin1String("_Date")) || key.endsWith(QLatin1String("_Time"))) {
+        return Kind::DateTime;
+    }
+    if (key.endsWith(QLatin1String("_Text"))) {
+        return Kind::Text;
+    }
+    return Kind::Integer;
+}
 
-// The twelve stored values, in the order in which a save writes them.
-const std::array<StoredKey, 12> StoredKeys = {{
-    {"CheckBoxOldApp_Checked", Kind::Boolean},
-    {"AppEdit_Text", Kind::Text},
-    {"TimePickerRC_Date", Kind::DateTime},
-    {"TimePickerRC_Time", Kind::DateTime},
-    {"TimePickerRT_Date", Kind::DateTime},
-    {"TimePickerRT_Time", Kind::DateTime},
-    {"DatePicker_Date", Kind::DateTime},
-    {"DatePicker_Time", Kind::DateTime},
-    {"DatePicker_Checked", Kind::Boolean},
-    {"RadioGroupAction_ItemIndex", Kind::Integer},
-    {"GroupBoxTL_Width", Kind::Integer},
-    {"GroupBoxCurrTime_Width", Kind::Integer},
-}};
+const QStringList StoredKeys = storedValueKeys();
 
-using StoredValues = std::array<QString, StoredKeys.size()>;
+using StoredValues = std::array<QString, 12>;
 
 // A date-time value as a save writes it: "." for the decimal separator, whatever the locale.
 std::optional<double> dateTimeValue(const QString& text) {
@@ -188,11 +174,12 @@ StoredValues savedValues(TTimerForm& form) {
     check(saved.value(section, QStringLiteral("FormVersion")) == QStringLiteral("0"),
           "the saved file is of the version that a restore reads");
     StoredValues values;
-    for (std::size_t i = 0; i < StoredKeys.size(); ++i) {
-        const std::optional<QString> value =
-            saved.value(section, QLatin1String(StoredKeys[i].name));
+    check(StoredKeys.size() == values.size(), "twelve stored values");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const QString& key = StoredKeys[static_cast<qsizetype>(i)];
+        const std::optional<QString> value = saved.value(section, key);
         check(value.has_value(), "the save writes every stored value");
-        check(readsAs(StoredKeys[i].kind, *value), "a saved value reads as its kind");
+        check(readsAs(kindOf(key), *value), "a saved value reads as its kind");
         values[i] = *value;
     }
     return values;
@@ -246,10 +233,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::unique_ptr<TTimerForm> form = shownWindow();
     checkRestored(*form);
     const StoredValues second = savedValues(*form);
-    for (std::size_t i = 0; i < StoredKeys.size(); ++i) {
+    for (std::size_t i = 0; i < first.size(); ++i) {
         // Rounded to 15 digits, a value at the very end of a picker's range may fall just
         // outside it, and the picker then refuses what was saved.
-        if (StoredKeys[i].kind == Kind::DateTime &&
+        if (kindOf(StoredKeys[static_cast<qsizetype>(i)]) == Kind::DateTime &&
             !DateTimePickerModel::accepts(*dateTimeValue(first[i]))) {
             continue;
         }

@@ -1,4 +1,4 @@
-#include "support/FakeCountdownView.h"
+#include "tests/support/FakeCountdownView.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "WidgetInput.h"
+#include "tests/support/WidgetInput.h"
 #include "toolkit/ColorConversion.h"
 #include "toolkit/TButton.h"
 #include "toolkit/TCheckBox.h"

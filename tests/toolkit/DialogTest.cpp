@@ -1,6 +1,6 @@
-#include "ToolkitTestApp.h"
-#include "WidgetInput.h"
 #include "core/Exceptions.h"
+#include "tests/support/WidgetInput.h"
+#include "tests/toolkit/ToolkitTestApp.h"
 #include "toolkit/ErrorDisplay.h"
 #include "toolkit/MessageDialog.h"
 #include "toolkit/TApplication.h"

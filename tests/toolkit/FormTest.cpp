@@ -1,6 +1,6 @@
-#include "ToolkitTestApp.h"
-#include "WidgetInput.h"
 #include "core/Exceptions.h"
+#include "tests/support/WidgetInput.h"
+#include "tests/toolkit/ToolkitTestApp.h"
 #include "toolkit/LayoutScale.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TButton.h"

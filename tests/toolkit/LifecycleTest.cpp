@@ -1,7 +1,7 @@
-#include "FakeTimeSource.h"
-#include "PinnedEnvironment.h"
-#include "support/RunWithLimit.h"
 #include "system/TerminationSignals.h"
+#include "tests/support/FakeTimeSource.h"
+#include "tests/support/PinnedEnvironment.h"
+#include "tests/support/RunWithLimit.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TForm.h"
 

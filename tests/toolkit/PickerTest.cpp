@@ -1,5 +1,5 @@
-#include "WidgetInput.h"
 #include "core/DateTime.h"
+#include "tests/support/WidgetInput.h"
 #include "toolkit/DateTimeConversion.h"
 #include "toolkit/TDateTimePicker.h"
 #include "toolkit/TEdit.h"
@@ -9,11 +9,9 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QSpontaneKeyEvent>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -227,11 +225,7 @@ TEST_F(PickerTest, WheelOverThePickerLeavesValueAndFocusAndReachesTheForm) {
         ++entriesAtForm;
     };
 
-    const QPoint at = inWindow(edit(), edit().rect().center());
-    QWheelEvent wheel(at, form.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&wheel);
-    QApplication::instance()->notify(form.windowHandle(), &wheel);
+    wheelOver(edit(), QPoint(0, 120));
 
     EXPECT_EQ(picker->Time(), StoredDuration);
     EXPECT_EQ(edit().time(), QTime(0, 0, 2));

@@ -1,7 +1,7 @@
-#include "ToolkitTestApp.h"
 #include "core/Exceptions.h"
-#include "support/FakeClock.h"
 #include "system/SystemClock.h"
+#include "tests/support/FakeClock.h"
+#include "tests/toolkit/ToolkitTestApp.h"
 #include "toolkit/TTimer.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeTimeSource.h"
+#include "tests/support/FakeTimeSource.h"
 #include "toolkit/ModalBox.h"
 
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "ToolkitTestApp.h"
-#include "WidgetInput.h"
 #include "core/Exceptions.h"
+#include "tests/support/WidgetInput.h"
+#include "tests/toolkit/ToolkitTestApp.h"
 #include "toolkit/TButton.h"
 #include "toolkit/TCheckBox.h"
 #include "toolkit/TDateTimePicker.h"
@@ -9,12 +9,8 @@
 #include "toolkit/TGroupBox.h"
 #include "toolkit/TRadioGroup.h"
 
-#include <QApplication>
 #include <QDateTimeEdit>
 #include <QRadioButton>
-#include <QSpontaneKeyEvent>
-#include <QWheelEvent>
-#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -103,11 +99,7 @@ protected:
     // A wheel event as the window system hands it to the form's window.
     void wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                Qt::MouseButtons buttons = Qt::NoButton) {
-        const QPoint at = pointer();
-        QWheelEvent event(at, form.mapToGlobal(at), QPoint(), angleDelta, buttons, modifiers,
-                          Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        QApplication::instance()->notify(form.windowHandle(), &event);
+        wheelOver(*underPointer, angleDelta, modifiers, buttons);
     }
 
     void expectThePointedWidgetUntouched() const {

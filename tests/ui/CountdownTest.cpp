@@ -1,5 +1,5 @@
-#include "TimerFormTest.h"
 #include "core/Colors.h"
+#include "tests/ui/TimerFormTest.h"
 #include "toolkit/ModalBox.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TButton.h"

@@ -1,4 +1,4 @@
-#include "TimerFormTest.h"
+#include "tests/ui/TimerFormTest.h"
 #include "toolkit/ModalBox.h"
 #include "toolkit/TLabel.h"
 #include "toolkit/TSpeedButton.h"

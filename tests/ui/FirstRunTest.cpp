@@ -1,4 +1,4 @@
-#include "TimerFormTest.h"
+#include "tests/ui/TimerFormTest.h"
 #include "toolkit/TCheckBox.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"

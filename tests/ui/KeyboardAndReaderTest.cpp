@@ -1,4 +1,4 @@
-#include "TimerFormTest.h"
+#include "tests/ui/TimerFormTest.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "StoredSettingsTest.h"
-#include "support/SavedSettingsKeys.h"
+#include "tests/support/SavedSettingsKeys.h"
+#include "tests/ui/StoredSettingsTest.h"
 #include "toolkit/ModalBox.h"
 #include "toolkit/TCheckBox.h"
 #include "toolkit/TEdit.h"

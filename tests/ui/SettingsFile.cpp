@@ -1,4 +1,4 @@
-#include "SettingsFile.h"
+#include "tests/ui/SettingsFile.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,12 +1,14 @@
-#include "SettingsFile.h"
 #include "core/DateTime.h"
-#include "support/FakeClock.h"
-#include "support/FakeCountdownPorts.h"
-#include "support/RunWithLimit.h"
-#include "support/StderrCapture.h"
 #include "system/SystemClock.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeCountdownPorts.h"
+#include "tests/support/FakeTimeSource.h"
+#include "tests/support/OffscreenSizeHints.h"
+#include "tests/support/PinnedEnvironment.h"
+#include "tests/support/RunWithLimit.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/ui/SettingsFile.h"
 #include "toolkit/ModalBox.h"
-#include "toolkit/PinnedEnvironment.h"
 #include "toolkit/TApplication.h"
 #include "ui/TTimerForm.h"
 
@@ -32,11 +34,6 @@ namespace {
 char programName[] = "ui_storage_lifecycle_tests";
 char* arguments[] = {programName, nullptr};
 
-class Regional : public RegionalTimeSource {
-public:
-    RegionalTimeItems read() override { return {}; }
-};
-
 struct Outcome {
     std::optional<int> code; // none when the loop had to be stopped
     QStringList boxes;       // the texts of the message boxes shown, in order
@@ -59,7 +56,7 @@ protected:
             box.accept();
         });
         int argc = 1;
-        Regional regional;
+        FakeTimeSource regional;
         FakeClock clock{dateValue(2026, 5, 17) + timeValue(10, 20, 30, 0)};
         BootTimeClock elapsed;
         FakeBeep beep;
@@ -200,6 +197,7 @@ TEST_F(StorageLifecycleTest, AWindowNeverShownSavesNothing) {
 
 int main(int argc, char** argv) {
     const PinnedEnvironment environment;
+    dropOffscreenSizeHintNotices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "SettingsFile.h"
+#include "tests/ui/SettingsFile.h"
 #include "toolkit/ModalBox.h"
 #include "toolkit/TCheckBox.h"
 #include "toolkit/TEdit.h"

@@ -1,4 +1,4 @@
-#include "StoredSettingsTest.h"
+#include "tests/ui/StoredSettingsTest.h"
 
 #include "toolkit/TGroupBox.h"
 

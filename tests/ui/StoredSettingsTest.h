@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SettingsFile.h"
-#include "TimerFormTest.h"
+#include "tests/ui/SettingsFile.h"
+#include "tests/ui/TimerFormTest.h"
 
 #include <QString>
 

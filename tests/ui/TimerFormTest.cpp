@@ -1,4 +1,4 @@
-#include "TimerFormTest.h"
+#include "tests/ui/TimerFormTest.h"
 
 #include "toolkit/ModalBox.h"
 
@@ -6,14 +6,6 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QWindow>
-
-RegionalTimeItems TwentyFourHourClock::read() {
-    RegionalTimeItems items;
-    items.timeSeparator = ":";
-    items.twentyFourHour = true;
-    items.leadingZero = true;
-    return items;
-}
 
 TDateTime testStart() {
     return dateValue(2026, 5, 17) + timeValue(10, 20, 30, 0);
@@ -39,8 +31,7 @@ void TimerFormTest::createAndShow() {
 }
 
 void TimerFormTest::createWindow() {
-    TwentyFourHourClock source;
-    settings = TimeSettings::from(source.read());
+    settings = TimeSettings::from(twentyFourHourItems());
     form = std::make_unique<TTimerForm>(ports());
 }
 

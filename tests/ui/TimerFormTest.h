@@ -2,9 +2,10 @@
 
 #include "core/DateTime.h"
 #include "core/TimeSettings.h"
-#include "support/FakeClock.h"
-#include "support/FakeCountdownPorts.h"
 #include "system/SystemClock.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeCountdownPorts.h"
+#include "tests/support/FakeTimeSource.h"
 #include "ui/TTimerForm.h"
 
 #include <QDateTimeEdit>
@@ -19,12 +20,6 @@
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
-
-// Regional settings with a 24-hour clock and leading zeros, as the tests read the time texts.
-class TwentyFourHourClock : public RegionalTimeSource {
-public:
-    RegionalTimeItems read() override;
-};
 
 // The wall-clock moment at which every test starts: 17 May 2026, 10:20:30.
 TDateTime testStart();

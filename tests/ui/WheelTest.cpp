@@ -1,13 +1,11 @@
-#include "TimerFormTest.h"
+#include "tests/support/WidgetInput.h"
+#include "tests/ui/TimerFormTest.h"
 #include "toolkit/TDateTimePicker.h"
 #include "toolkit/TLabel.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QRadioButton>
-#include <QSpontaneKeyEvent>
-#include <QWheelEvent>
-#include <QWindow>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,14 +18,7 @@ constexpr int Toward = -120; // one notch toward the user: later
 // window, marked spontaneous, at the middle of a control.
 class WheelTest : public TimerFormTest {
 protected:
-    void wheelOver(const char* name) const {
-        const QWidget* target = control(name);
-        const QPoint at = target->mapTo(form.get(), target->rect().center());
-        QWheelEvent event(at, form->mapToGlobal(at), QPoint(), QPoint(0, Toward), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        QApplication::instance()->notify(form->windowHandle(), &event);
-    }
+    void wheelOver(const char* name) const { ::wheelOver(*control(name), QPoint(0, Toward)); }
 
     // Gives the focus to a control, the radio group to its chosen button; nullptr: to no control.
     QWidget* focusOn(const char* name) const {

@@ -1,4 +1,4 @@
-#include "HeadlessSway.h"
+#include "tests/system/wayland/HeadlessSway.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChildProcess.h"
+#include "tests/system/x11/ChildProcess.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "TestClient.h"
+#include "tests/system/wayland/TestClient.h"
 
 #include <algorithm>
 #include <csignal>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChildProcess.h"
-#include "HeadlessSway.h"
+#include "tests/system/wayland/HeadlessSway.h"
+#include "tests/system/x11/ChildProcess.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "system/wayland/WlrWindowSystem.h"
 
-#include "HeadlessSway.h"
-#include "TestClient.h"
-#include "support/FakeCountdownView.h"
 #include "system/AppCloser.h"
 #include "system/DesktopWindowSystem.h"
+#include "tests/support/FakeCountdownView.h"
+#include "tests/system/wayland/HeadlessSway.h"
+#include "tests/system/wayland/TestClient.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "system/AppCloser.h"
 
-#include "FakeWindowSystem.h"
-#include "support/FakeCountdownView.h"
-#include "support/ScopedLocale.h"
-#include "support/StderrCapture.h"
+#include "tests/support/FakeCountdownView.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/system/x11/FakeWindowSystem.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "tests/system/x11/ChildProcess.h"
 
 #include <cerrno>
 #include <chrono>

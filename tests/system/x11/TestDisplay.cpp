@@ -1,4 +1,4 @@
-#include "TestDisplay.h"
+#include "tests/system/x11/TestDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>

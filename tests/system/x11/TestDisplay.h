@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChildProcess.h"
 #include "system/WindowSystem.h"
+#include "tests/system/x11/ChildProcess.h"
 
 #include <chrono>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "TestWindow.h"
+#include "tests/system/x11/TestWindow.h"
 
 #include <algorithm>
 #include <fcntl.h>

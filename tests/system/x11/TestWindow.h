@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChildProcess.h"
-#include "TestDisplay.h"
+#include "tests/system/x11/ChildProcess.h"
+#include "tests/system/x11/TestDisplay.h"
 
 #include <filesystem>
 #include <memory>

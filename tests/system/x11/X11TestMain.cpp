@@ -1,4 +1,4 @@
-#include "TestDisplay.h"
+#include "tests/system/x11/TestDisplay.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

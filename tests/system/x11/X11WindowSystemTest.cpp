@@ -1,11 +1,11 @@
 #include "system/x11/X11WindowSystem.h"
 
-#include "TestDisplay.h"
-#include "TestWindow.h"
-#include "support/FakeCountdownView.h"
-#include "support/ScopedLocale.h"
-#include "support/StderrCapture.h"
 #include "system/AppCloser.h"
+#include "tests/support/FakeCountdownView.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/system/x11/TestDisplay.h"
+#include "tests/system/x11/TestWindow.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "EnforcedPermissions.h"
+#include "tests/ui/profile/EnforcedPermissions.h"
 
 #include <QtGlobal>
 #include <sys/syscall.h>

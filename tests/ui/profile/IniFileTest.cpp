@@ -1,6 +1,6 @@
-#include "EnforcedPermissions.h"
-#include "ProfileDirectory.h"
 #include "core/Exceptions.h"
+#include "tests/ui/profile/EnforcedPermissions.h"
+#include "tests/ui/profile/ProfileDirectory.h"
 #include "ui/TIniFile.h"
 
 #include <QDir>

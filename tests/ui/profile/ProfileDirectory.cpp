@@ -1,4 +1,4 @@
-#include "ProfileDirectory.h"
+#include "tests/ui/profile/ProfileDirectory.h"
 
 #include <QDir>
 #include <QFile>

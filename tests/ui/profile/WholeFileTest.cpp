@@ -1,5 +1,5 @@
-#include "ProfileDirectory.h"
-#include "support/SavedSettingsKeys.h"
+#include "tests/support/SavedSettingsKeys.h"
+#include "tests/ui/profile/ProfileDirectory.h"
 #include "ui/ProfileText.h"
 #include "ui/TIniFile.h"
 

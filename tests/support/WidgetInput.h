@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QApplication>
 #include <QPoint>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -18,6 +21,19 @@ inline void clickAt(const QWidget& widget, Qt::MouseButton button = Qt::LeftButt
 
 inline void moveOver(const QWidget& widget) {
     QTest::mouseMove(widget.window()->windowHandle(), inWindow(widget, widget.rect().center()));
+}
+
+// A wheel turn over the middle of `widget`, as the window system delivers it: to the top-level
+// window, marked spontaneous, so that Qt passes it on from the widget under the pointer to its
+// parents as it does for the user's wheel.
+inline void wheelOver(const QWidget& widget, QPoint angleDelta,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                      Qt::MouseButtons buttons = Qt::NoButton) {
+    const QPoint at = inWindow(widget, widget.rect().center());
+    QWheelEvent event(at, widget.window()->mapToGlobal(at), QPoint(), angleDelta, buttons,
+                      modifiers, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(widget.window()->windowHandle(), &event);
 }
 
 // Shows a top-level window and waits until the offscreen platform has exposed it.

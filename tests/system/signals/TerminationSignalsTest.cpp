@@ -1,5 +1,6 @@
 #include "system/TerminationSignals.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <csignal>
@@ -45,3 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalsTest,
                          });
 
 } // namespace
+
+// The signals arrive through the event loop of an application object.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
