@@ -15,9 +15,11 @@
 #include "system/dbus/SystemSleepWatch.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TButton.h"
+#include "toolkit/WindowSystemKind.h"
 #include "ui/TTimerForm.h"
 
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -45,6 +47,16 @@ QStringList argumentList(int argc, char* argv[]) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     }
     return arguments;
+}
+
+// Qt takes its X11 platform unless the session says it is a Wayland one, so that under a
+// compositor the window would run in XWayland. With a compositor at hand its own platform comes
+// first, X11 after it; QT_QPA_PLATFORM, when set, decides.
+void preferTheCompositor() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    }
 }
 
 int print(const PrintAndExit& answer) {
@@ -82,8 +94,11 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     SystemClock clock;
     BootTimeClock elapsed;
     DesktopWindowSystem windows;
+    preferTheCompositor();
     // The guard below reports through the application object, so initialising it stays outside.
     TApplication application(argc, argv, timeSource);
+    // The compositor finds the desktop entry, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.halvora.Halvora"));
     // Children of the application object, so that they also outlive the window; D-Bus needs the
     // application object first.
     auto* power = new PowerActions(&application);
@@ -93,8 +108,11 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     // The plugins the program runs on, the platform with its theme and input method, are loaded
     // with the application object. Every image it shows is a PNG, which Qt reads itself; without
     // a plugin path Qt no longer loads every image plugin installed to find that out, as the
-    // style's first group box and the calendar's arrows would make it do.
-    QCoreApplication::setLibraryPaths({});
+    // style's first group box and the calendar's arrows would make it do. Qt's Wayland platform
+    // loads its shell and buffer integrations only with the first window, from that path.
+    if (!onWayland()) {
+        QCoreApplication::setLibraryPaths({});
+    }
     try {
         application.setTitle(QStringLiteral("Halvora"));
         application.setApplicationVersion(QStringLiteral(HALVORA_VERSION));

@@ -1,6 +1,7 @@
 #include "toolkit/WindowPlacement.h"
 
 #include "toolkit/TForm.h"
+#include "toolkit/WindowSystemKind.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,8 +9,10 @@
 #include <QMetaObject>
 #include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QWindow>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -50,12 +53,26 @@ TRect edges(const QRect& rect) {
     return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
+int saturated(qint64 value) {
+    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
+}
+
+// A frame of that size at that place.
+TRect at(const QPoint& place, const QSize& size) {
+    return {place.x(), place.y(), saturated(qint64{place.x()} + size.width()),
+            saturated(qint64{place.y()} + size.height())};
+}
+
 } // namespace
 
 WindowPlacement::WindowPlacement(TForm& window)
     : QObject(&window)
-    , m_window(window)
-    , m_normal(frame()) {
+    , m_window(window) {
+    if (onWayland()) {
+        m_keptPlace = m_window.geometry().topLeft();
+    }
+    m_normal = frame();
     m_window.installEventFilter(this);
 }
 
@@ -65,7 +82,8 @@ bool WindowPlacement::normalState() const {
 }
 
 TRect WindowPlacement::frame() const {
-    return edges(m_window.geometry().marginsAdded(frameMargins(m_window)));
+    const QRect outer = m_window.geometry().marginsAdded(frameMargins(m_window));
+    return m_keptPlace ? at(*m_keptPlace, outer.size()) : edges(outer);
 }
 
 TWindowPlacement WindowPlacement::get() const {
@@ -122,6 +140,11 @@ void WindowPlacement::set(const TWindowPlacement& placement) {
     const QMargins margins = frameMargins(m_window);
     const QRect outer = withinReach(placement.rcNormalPosition, margins);
     m_normal = edges(outer);
+    if (m_keptPlace) {
+        // Of the bounds read, only the size reaches the window.
+        m_keptPlace = QPoint(placement.rcNormalPosition.left, placement.rcNormalPosition.top);
+        m_normal = at(*m_keptPlace, outer.size());
+    }
     m_awaitingFrame.reset();
     if (margins.isNull()) {
         m_awaitingFrame = m_normal;

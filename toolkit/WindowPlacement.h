@@ -49,6 +49,10 @@ struct TWindowPlacement {
 // Wherever its bounds come from, the window opens within reach: its frame no larger than the
 // available area of its screen (a side that had to shrink lies along that area), and a window
 // that lies off every screen brought onto the primary one with its corner at least.
+//
+// On Wayland the window can neither learn nor choose its place: only the size is applied, and
+// the place reported is the one last set, as read from the settings, so that the same settings
+// still place the window on an X11 session.
 class WindowPlacement : public QObject {
     Q_OBJECT
 
@@ -76,6 +80,8 @@ private:
     TForm& m_window;
     // The last bounds of the normal state, which stand while the window is minimised or maximised.
     TRect m_normal;
+    // On Wayland, the place last set or, before that, the place of the stored layout.
+    std::optional<QPoint> m_keptPlace;
     // Bounds set before the window manager had framed the window: once the frame is known, the
     // window's own area shrinks by it, so that the frame takes the bounds that were set.
     std::optional<TRect> m_awaitingFrame;

@@ -90,6 +90,14 @@ def extents():
                          *(str(n) for n in (box.x, box.y, box.width, box.height))]))
 
 
+def named(names):
+    for accessible in everything():
+        if accessible.name in names:
+            print(accessible.name)
+            return
+    sys.exit("no object has any of these names")
+
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["focused"]:
         focused()
@@ -97,6 +105,8 @@ if __name__ == "__main__":
         extents()
     elif len(sys.argv) == 3 and sys.argv[1] == "text":
         text(sys.argv[2])
+    elif len(sys.argv) >= 3 and sys.argv[1] == "named":
+        named(sys.argv[2:])
     elif len(sys.argv) == 3 and sys.argv[1] == "checked":
         checked(sys.argv[2])
     elif sys.argv[1:] == ["alerts"]:

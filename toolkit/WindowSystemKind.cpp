@@ -1,0 +1,9 @@
+#include "toolkit/WindowSystemKind.h"
+
+#include <QGuiApplication>
+#include <QString>
+
+bool onWayland() {
+    // "wayland", or "wayland-egl" and the like
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
