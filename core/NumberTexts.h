@@ -16,4 +16,9 @@ std::string generalFloatText(double value);
 // A 32-bit integer: blanks and a sign in front, then decimal digits, or hexadecimal digits after
 // "$", "0x" or "0X" (up to eight, taken as the 32 bits of the number). Nothing else may follow.
 // None for any other text, and for a decimal number beyond the 32-bit range.
+//
+// The settings file has two integer grammars. This one reads a stored control value and a
+// placement's words, and is wider because it is the toolkit's own conversion of a property's text
+// ("$" and a sign included). TIniFile::ReadInteger (profile/TIniFile.cpp) reads the file's own
+// integers and is narrower because the profile functions it stands for know only decimal and "0x".
 std::optional<std::int32_t> parseInteger(std::string_view text);

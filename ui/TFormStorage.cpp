@@ -7,8 +7,8 @@
 #include "toolkit/TForm.h"
 #include "toolkit/TGroupBox.h"
 #include "toolkit/WindowPlacement.h"
-#include "ui/ProfileText.h"
-#include "ui/TIniFile.h"
+#include "profile/ProfileText.h"
+#include "profile/TIniFile.h"
 
 #include <QDir>
 #include <QMetaObject>

@@ -2,7 +2,7 @@
 // aborts: an untouched text comes back byte for byte, a written value is the value read, a write
 // changes no other key, and the written text reads the same once saved and read again.
 
-#include "ui/ProfileText.h"
+#include "profile/ProfileText.h"
 
 #include <QByteArray>
 #include <QString>

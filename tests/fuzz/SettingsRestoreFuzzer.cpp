@@ -19,6 +19,7 @@
 #include "core/NumberTexts.h"
 #include "core/PickerModel.h"
 #include "core/TimeSettings.h"
+#include "profile/ProfileText.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeCountdownPorts.h"
 #include "tests/support/FakeTimeSource.h"
@@ -27,7 +28,6 @@
 #include "toolkit/TApplication.h"
 #include "toolkit/TDateTimePicker.h"
 #include "toolkit/TRadioGroup.h"
-#include "ui/ProfileText.h"
 #include "ui/TTimerForm.h"
 
 #include <QCoreApplication>

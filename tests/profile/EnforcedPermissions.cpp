@@ -1,4 +1,4 @@
-#include "tests/ui/profile/EnforcedPermissions.h"
+#include "tests/profile/EnforcedPermissions.h"
 
 #include <QtGlobal>
 #include <sys/syscall.h>

@@ -1,8 +1,8 @@
-#include "ui/TIniFile.h"
+#include "profile/TIniFile.h"
 
 #include "core/Exceptions.h"
+#include "profile/ProfileText.h"
 #include "system/SharedFile.h"
-#include "ui/ProfileText.h"
 
 #include <QFileInfo>
 #include <QStringView>
@@ -15,6 +15,9 @@ namespace {
 // as empty rather than taking the memory it asks for.
 constexpr qint64 MaxFileSize = 1024 * 1024;
 
+// The profile functions' integer: decimal, or hexadecimal after "0x" or "0X", and nothing else.
+// It is narrower than the toolkit's parseInteger (core/NumberTexts.h), which reads stored control
+// values, because the profile functions never took "$" or 32-bit wrapping hexadecimal.
 std::optional<int> integer(const QString& text) {
     bool ok = false;
     int value = 0;

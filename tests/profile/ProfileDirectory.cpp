@@ -1,4 +1,4 @@
-#include "tests/ui/profile/ProfileDirectory.h"
+#include "tests/profile/ProfileDirectory.h"
 
 #include <QDir>
 #include <QFile>

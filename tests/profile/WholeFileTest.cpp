@@ -1,7 +1,7 @@
+#include "profile/ProfileText.h"
+#include "profile/TIniFile.h"
+#include "tests/profile/ProfileDirectory.h"
 #include "tests/support/SavedSettingsKeys.h"
-#include "tests/ui/profile/ProfileDirectory.h"
-#include "ui/ProfileText.h"
-#include "ui/TIniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "core/Exceptions.h"
-#include "tests/ui/profile/EnforcedPermissions.h"
-#include "tests/ui/profile/ProfileDirectory.h"
-#include "ui/TIniFile.h"
+#include "profile/TIniFile.h"
+#include "tests/profile/EnforcedPermissions.h"
+#include "tests/profile/ProfileDirectory.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/ProfileText.h"
+#include "profile/ProfileText.h"
 
 #include <QStringView>
 #include <utility>
