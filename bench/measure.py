@@ -15,6 +15,7 @@ With --baseline BUILD, the program of another build (an older commit) is measure
 the same run, interleaved, for a before and after table."""
 
 import argparse
+import collections
 import itertools
 import os
 import re
@@ -57,30 +58,36 @@ def expiry_seconds(seconds, picker_day):
 
 
 def thread_stats(pid):
-    """CPU seconds to the nanosecond and context switches (wake-ups) of all the process's threads."""
-    cpu, switches = 0, 0
+    """CPU seconds to the nanosecond of all the process's threads, and the context switches by
+    which each thread gave up the processor to wait (its wake-ups), by thread name."""
+    cpu, switches = 0, collections.Counter()
     tasks = f"/proc/{pid}/task"
     for task in os.listdir(tasks):
         try:
             with open(f"{tasks}/{task}/schedstat", encoding="ascii") as schedstat:
                 cpu += int(schedstat.read().split()[0])
+            with open(f"{tasks}/{task}/comm", encoding="utf-8") as comm:
+                name = "main" if task == str(pid) else comm.read().strip()
             with open(f"{tasks}/{task}/status", encoding="ascii") as status:
                 for line in status:
                     if line.startswith("voluntary_ctxt_switches:"):
-                        switches += int(line.split()[1])
+                        switches[name] += int(line.split()[1])
         except FileNotFoundError:
             pass  # a thread that ended meanwhile
     return cpu / 1e9, switches
 
 
 def activity(pid, seconds):
-    """Wake-ups per second and CPU share of one core over the next seconds."""
+    """Wake-ups per second, in all and by thread, and CPU share of one core over the next
+    seconds."""
     cpu, switches = thread_stats(pid)
     started = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - started
     cpu_after, switches_after = thread_stats(pid)
-    return (switches_after - switches) / elapsed, 100 * (cpu_after - cpu) / elapsed
+    by_thread = {name: (switches_after[name] - switches[name]) / elapsed
+                 for name in switches_after}
+    return sum(by_thread.values()), 100 * (cpu_after - cpu) / elapsed, by_thread
 
 
 def duration_text(seconds):
@@ -317,16 +324,18 @@ def report(halvoras, start_figures, activities, expiries, splits, countdowns, st
                 f"<= {MEMORY_RATIO}x empty", mb / empty_mb <= MEMORY_RATIO)
 
     print("\nWake-ups per second and CPU share of one core")
-    wakeups, cpu = activities[("empty", "active")]
+    wakeups, cpu, _ = activities[("empty", "active")]
     row("empty Qt window, active", f"{wakeups:.2f}/s, {cpu:.4f} %")
     for name in halvoras:
         for condition in ("idle, active", "idle, active, no caret", "idle, inactive",
                           "counting, inactive"):
-            wakeups, cpu = activities[(name, condition)]
+            wakeups, cpu, by_thread = activities[(name, condition)]
             target = f"<= {IDLE_WAKEUPS:.0f}/s" if condition.startswith("idle, ") and \
                 condition != "idle, active" else ""
             row(f"{name}, {condition}", f"{wakeups:.2f}/s, {cpu:.4f} %", target,
                 wakeups <= IDLE_WAKEUPS if target else None)
+            row("  by thread", ", ".join(f"{thread} {rate:.1f}"
+                                         for thread, rate in sorted(by_thread.items())))
         caret = activities[(name, "idle, active")][0] - \
             activities[(name, "idle, active, no caret")][0]
         row("  of which the caret's blinking (Qt's)", f"{caret:.2f}/s")

@@ -129,62 +129,6 @@ std::string legacyName(Display* display, const xcb_get_property_reply_t& reply) 
     return name;
 }
 
-// Both names of every window asked at once, so that all the titles cost one round trip. Replies
-// not read are discarded.
-class TitleRequests {
-public:
-    TitleRequests(Display* display, const std::vector<Window>& windows, Atom netWmName,
-                  Atom utf8String)
-        : m_display(display)
-        , m_c(XGetXCBConnection(display))
-        , m_utf8(static_cast<xcb_atom_t>(utf8String)) {
-        for (Window window : windows) {
-            const auto id = static_cast<xcb_window_t>(window);
-            m_names.push_back(xcb_get_property(m_c, 0, id, static_cast<xcb_atom_t>(netWmName),
-                                               m_utf8, 0, WholeProperty));
-            m_legacyNames.push_back(xcb_get_property(
-                m_c, 0, id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, LegacyNameLength));
-        }
-    }
-    ~TitleRequests() {
-        if (m_read)
-            return;
-        for (std::size_t i = 0; i < m_names.size(); ++i) {
-            xcb_discard_reply(m_c, m_names[i].sequence);
-            xcb_discard_reply(m_c, m_legacyNames[i].sequence);
-        }
-    }
-    TitleRequests(const TitleRequests&) = delete;
-    TitleRequests& operator=(const TitleRequests&) = delete;
-
-    // _NET_WM_NAME, else WM_NAME; in the order of the windows asked about.
-    std::vector<std::string> titles() {
-        m_read = true;
-        std::vector<std::string> titles(m_names.size());
-        for (std::size_t i = 0; i < m_names.size(); ++i) {
-            const Reply<xcb_get_property_reply_t> name = propertyReply(m_c, m_names[i]);
-            if (name && name->type == m_utf8 && name->format == 8 && name->value_len > 0) {
-                titles[i].assign(
-                    static_cast<const char*>(xcb_get_property_value(name.get())),
-                    static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
-                xcb_discard_reply(m_c, m_legacyNames[i].sequence);
-            } else if (const Reply<xcb_get_property_reply_t> legacy =
-                           propertyReply(m_c, m_legacyNames[i])) {
-                titles[i] = legacyName(m_display, *legacy);
-            }
-        }
-        return titles;
-    }
-
-private:
-    Display* m_display;
-    xcb_connection_t* m_c;
-    xcb_atom_t m_utf8;
-    std::vector<xcb_get_property_cookie_t> m_names;
-    std::vector<xcb_get_property_cookie_t> m_legacyNames;
-    bool m_read = false;
-};
-
 } // namespace
 
 // All top-levels are walked side by side, and each round's requests go out together: a frame's
@@ -221,9 +165,9 @@ std::vector<Window> clientWindowsTopFirst(Display* display, Window root, Atom wm
     return clients;
 }
 
-std::optional<TitledWindows> listedClientsTopFirst(Display* display, Window root,
-                                                   Atom clientListStacking, Atom supportingWmCheck,
-                                                   Atom netWmName, Atom utf8String) {
+std::optional<std::vector<Window>> listedClientsTopFirst(Display* display, Window root,
+                                                         Atom clientListStacking,
+                                                         Atom supportingWmCheck) {
     xcb_connection_t* c = XGetXCBConnection(display);
     const xcb_query_tree_cookie_t rootTree = xcb_query_tree(c, static_cast<xcb_window_t>(root));
     const xcb_get_property_cookie_t listCookie = windowProperty(c, root, clientListStacking);
@@ -238,10 +182,6 @@ std::optional<TitledWindows> listedClientsTopFirst(Display* display, Window root
     // the check window's own reading: a frame holds its client as a child or a grandchild.
     const xcb_get_property_cookie_t ownCheckCookie =
         windowProperty(c, check.front(), supportingWmCheck);
-    // Every window that may end in the list is asked for its title now, with the first climb.
-    std::vector<Window> candidates = topLevels;
-    candidates.insert(candidates.end(), listed.begin(), listed.end());
-    TitleRequests titleRequests(display, candidates, netWmName, utf8String);
     std::unordered_map<Window, Window> clientOfTopLevel;
     std::vector<std::pair<Window, Window>> climbing; // the client and the window it has reached
     for (Window client : listed)
@@ -274,21 +214,40 @@ std::optional<TitledWindows> listedClientsTopFirst(Display* display, Window root
         }
         climbing = std::move(still);
     }
-    const std::vector<std::string> candidateTitles = titleRequests.titles();
-    std::unordered_map<Window, const std::string*> titleOf;
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        titleOf.emplace(candidates[i], &candidateTitles[i]);
-    TitledWindows found;
+    std::vector<Window> windows;
     for (Window topLevel : topLevels) {
         const auto client = clientOfTopLevel.find(topLevel);
-        const Window window = client == clientOfTopLevel.end() ? topLevel : client->second;
-        found.windows.push_back(window);
-        found.titles.push_back(*titleOf.at(window));
+        windows.push_back(client == clientOfTopLevel.end() ? topLevel : client->second);
     }
-    return found;
+    return windows;
 }
 
 std::vector<std::string> windowTitles(Display* display, const std::vector<Window>& windows,
                                       Atom netWmName, Atom utf8String) {
-    return TitleRequests(display, windows, netWmName, utf8String).titles();
+    xcb_connection_t* c = XGetXCBConnection(display);
+    const auto utf8 = static_cast<xcb_atom_t>(utf8String);
+    std::vector<xcb_get_property_cookie_t> names;
+    for (Window window : windows)
+        names.push_back(xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
+                                         static_cast<xcb_atom_t>(netWmName), utf8, 0,
+                                         WholeProperty));
+    std::vector<std::string> titles(windows.size());
+    std::vector<std::size_t> unnamed;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const Reply<xcb_get_property_reply_t> name = propertyReply(c, names[i]);
+        if (name && name->type == utf8 && name->format == 8 && name->value_len > 0)
+            titles[i].assign(static_cast<const char*>(xcb_get_property_value(name.get())),
+                             static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+        else
+            unnamed.push_back(i);
+    }
+    std::vector<xcb_get_property_cookie_t> legacyNames;
+    for (std::size_t i : unnamed)
+        legacyNames.push_back(xcb_get_property(c, 0, static_cast<xcb_window_t>(windows[i]),
+                                               XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                               LegacyNameLength));
+    for (std::size_t j = 0; j < unnamed.size(); ++j)
+        if (const Reply<xcb_get_property_reply_t> name = propertyReply(c, legacyNames[j]))
+            titles[unnamed[j]] = legacyName(display, *name);
+    return titles;
 }

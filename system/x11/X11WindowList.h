@@ -20,21 +20,16 @@ constexpr std::uint32_t WholeProperty = 0x1FFFFFFF;
 // one in its subtree stands for itself.
 std::vector<Window> clientWindowsTopFirst(Display* display, Window root, Atom wmState);
 
-struct TitledWindows {
-    std::vector<Window> windows;
-    std::vector<std::string>
-        titles; // of the windows, in the same order, as windowTitles reads them
-};
-
 // The same list from the window manager's own list of the windows it manages,
-// _NET_CLIENT_LIST_STACKING, with the titles, in two round trips however many windows there are
-// (one more for each level a frame nests its client deeper than its child): the root's children,
-// highest first, each frame replaced by the listed client inside it, and every other child, never
-// shown or never managed, standing for itself. std::nullopt when no window manager runs that keeps
-// the list (its check window, _NET_SUPPORTING_WM_CHECK, names itself).
-std::optional<TitledWindows> listedClientsTopFirst(Display* display, Window root,
-                                                   Atom clientListStacking, Atom supportingWmCheck,
-                                                   Atom netWmName, Atom utf8String);
+// _NET_CLIENT_LIST_STACKING, in two round trips however many windows there are (one more for each
+// level a frame nests its client deeper than its child): the root's children, highest first, each
+// frame replaced by the listed client inside it, and every other child, never shown or never
+// managed, standing for itself. Asks one request of each client and none of the frames.
+// std::nullopt when no window manager runs that keeps the list (its check window,
+// _NET_SUPPORTING_WM_CHECK, names itself).
+std::optional<std::vector<Window>> listedClientsTopFirst(Display* display, Window root,
+                                                         Atom clientListStacking,
+                                                         Atom supportingWmCheck);
 
 // The windows' titles in UTF-8, in the same order: _NET_WM_NAME, else WM_NAME converted from its
 // encoding; empty where a window has neither or is gone.

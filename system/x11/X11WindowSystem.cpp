@@ -264,17 +264,12 @@ WindowId X11WindowSystem::topWindow() {
     // Under a reparenting window manager the root's children are frames, each holding its
     // client. The window manager's list names the clients; without it the frames are searched.
     // The titles are read with the list: all at once costs hardly more than one.
-    if (std::optional<TitledWindows> listed = listedClientsTopFirst(
-            c->display, c->root, c->atom(NetClientListStacking), c->atom(NetSupportingWmCheck),
-            c->atom(NetWmName), c->atom(Utf8String))) {
-        m_windows.assign(listed->windows.begin(), listed->windows.end());
-        m_titles = std::move(listed->titles);
-    } else {
-        const std::vector<Window> clients =
-            clientWindowsTopFirst(c->display, c->root, c->atom(WmState));
-        m_windows.assign(clients.begin(), clients.end());
-        m_titles = windowTitles(c->display, clients, c->atom(NetWmName), c->atom(Utf8String));
-    }
+    std::optional<std::vector<Window>> listed = listedClientsTopFirst(
+        c->display, c->root, c->atom(NetClientListStacking), c->atom(NetSupportingWmCheck));
+    const std::vector<Window> clients =
+        listed ? std::move(*listed) : clientWindowsTopFirst(c->display, c->root, c->atom(WmState));
+    m_windows.assign(clients.begin(), clients.end());
+    m_titles = windowTitles(c->display, clients, c->atom(NetWmName), c->atom(Utf8String));
     return m_windows.empty() ? NoWindow : m_windows.front();
 }
 
