@@ -2,8 +2,9 @@
 
 #include "core/ActionWarden.h"
 #include "core/CountdownController.h"
-#include "core/CountdownPorts.h"
 #include "core/CountdownView.h"
+#include "core/Ports.h"
+#include "core/TimerPort.h"
 #include "core/WheelStepView.h"
 #include "core/WheelStepper.h"
 #include "toolkit/TForm.h"
