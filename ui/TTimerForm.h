@@ -43,7 +43,7 @@ public:
     explicit TTimerForm(const TimerFormPorts& ports);
     ~TTimerForm() override;
 
-    // The components, bound by name when the layout is loaded; the window owns them.
+    // The components, each held here as soon as the stored layout makes it; the window owns them.
     TSpeedButton* SpeedButtonRT = nullptr;
     TSpeedButton* SpeedButtonRC = nullptr;
     TGroupBox* GroupBoxRT = nullptr;
