@@ -13,10 +13,12 @@ from desktop import SYSTEM_PYTHON, PrivateDesktop, Program, wait_for
 PROGRAM = os.environ["HALVORA_PROGRAM"]
 ACCESSIBLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible.py")
 
-# Each screen: the X resources a desktop sets, and the program's environment.
+# Each screen: the X resources a desktop sets, and the program's environment. At 120 ppi Qt scales
+# the whole window by 1.25 over a layout for 96; without that, the layout itself is for 120.
 SCREENS = {
     "96_ppi": ({}, {}),
     "120_ppi": ({"Xft.dpi": "120"}, {}),
+    "120_ppi_laid_out_for_120": ({"Xft.dpi": "120"}, {"QT_ENABLE_HIGHDPI_SCALING": "0"}),
     "scale_factor_2": ({}, {"QT_SCALE_FACTOR": "2"}),
 }
 
