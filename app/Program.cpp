@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/CommandLine.h"
+#include "app/DisplayCheck.h"
 #include "core/Exceptions.h"
 #include "system/AppCloser.h"
 #include "system/DesktopWindowSystem.h"
@@ -27,6 +28,8 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -71,6 +74,10 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
         return print(*answer);
     }
     const StartChoices& choices = std::get<StartChoices>(commandLine);
+    if (const std::optional<std::string> reason = displayUnavailable()) {
+        std::fprintf(stderr, "halvora: %s\n", reason->c_str());
+        return 1;
+    }
     // A session manager that has told the program to end may close its end of the connection
     // first: the program's own goodbye on it must fail quietly instead of killing the program.
     std::signal(SIGPIPE, SIG_IGN);

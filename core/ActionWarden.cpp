@@ -1,5 +1,7 @@
 #include "core/ActionWarden.h"
 
+#include "core/NumberTexts.h"
+
 #include <cmath>
 
 namespace {

@@ -1,6 +1,7 @@
 #include "core/CountdownController.h"
 
 #include "core/Exceptions.h"
+#include "core/NumberTexts.h"
 
 namespace {
 

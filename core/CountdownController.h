@@ -2,10 +2,11 @@
 
 #include "core/Clock.h"
 #include "core/CountdownListener.h"
-#include "core/CountdownPorts.h"
 #include "core/CountdownView.h"
+#include "core/Ports.h"
 #include "core/SleepWatch.h"
 #include "core/TimeSettings.h"
+#include "core/TimerPort.h"
 
 #include <cstdint>
 #include <string>

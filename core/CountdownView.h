@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Colors.h"
-#include "core/PickerModel.h"
+#include "core/PickerLookup.h"
 
 #include <string>
 #include <vector>
@@ -22,16 +22,13 @@ enum class ControlName {
 };
 
 enum class SpeedButtonName { SpeedButtonRT, SpeedButtonRC };
-enum class PickerName { DatePicker, TimePickerRT, TimePickerRC };
 
-class CountdownView {
+// What the countdown reads and writes of the main window, its pickers among them.
+class CountdownView : public PickerLookup {
 public:
-    virtual ~CountdownView() = default;
-
     virtual bool isDown(SpeedButtonName button) const = 0;
     virtual bool isEnabled(ControlName control) const = 0;
     virtual void setEnabled(ControlName control, bool enabled) = 0;
-    virtual DateTimePickerModel& picker(PickerName picker) = 0;
 
     virtual void setFormCaption(const std::string& caption) = 0;
     virtual void setTimeLeftCaption(const std::string& caption) = 0;    // TLText.Caption

@@ -190,7 +190,3 @@ std::string formatDateTime(std::string_view format, TDateTime value, const TimeS
     }
     return out;
 }
-
-std::string decimalText(std::int32_t number) {
-    return std::to_string(number);
-}

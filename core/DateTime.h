@@ -63,6 +63,3 @@ std::string longTimeText(TDateTime value, const TimeSettings& settings);
 // The value by a format text: h, hh, n, nn, m, mm after an hour, s, ss, AMPM, AM/PM, A/P, ":" and
 // quoted text; every other character is copied.
 std::string formatDateTime(std::string_view format, TDateTime value, const TimeSettings& settings);
-
-// Decimal digits with a leading "-" for a negative number.
-std::string decimalText(std::int32_t number);

@@ -20,6 +20,10 @@ int hexDigit(char c) {
 
 } // namespace
 
+std::string decimalText(std::int32_t number) {
+    return std::to_string(number);
+}
+
 std::string generalFloatText(double value) {
     if (std::isnan(value))
         return "NAN";

@@ -5,7 +5,11 @@
 #include <string>
 #include <string_view>
 
-// Numbers as texts in the settings file, independent of the locale.
+// Numbers as texts, independent of the locale: in the settings file, and in the window's and the
+// messages' texts.
+
+// Decimal digits with a leading "-" for a negative number.
+std::string decimalText(std::int32_t number);
 
 // The general floating-point format with at most 15 significant digits and "." as the decimal
 // separator: no exponent, no thousands separators, no zeros at the end of the fraction and no

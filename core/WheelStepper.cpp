@@ -16,7 +16,7 @@ ControlName controlOf(PickerName picker) {
 
 } // namespace
 
-WheelStepper::WheelStepper(CountdownView& pickers, const WheelStepView& places)
+WheelStepper::WheelStepper(PickerLookup& pickers, const WheelStepView& places)
     : m_pickers(pickers)
     , m_places(places) {}
 

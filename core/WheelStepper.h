@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CountdownView.h"
 #include "core/DateTime.h"
+#include "core/PickerLookup.h"
 #include "core/TPoint.h"
 #include "core/TShiftState.h"
 #include "core/WheelStepView.h"
@@ -15,7 +15,7 @@
 // step as they were at that moment.
 class WheelStepper {
 public:
-    WheelStepper(CountdownView& pickers, const WheelStepView& places);
+    WheelStepper(PickerLookup& pickers, const WheelStepView& places);
 
     // The form's OnMouseWheel. MousePos is in screen coordinates; only the sign of WheelDelta
     // counts. Handled is never written: the message always stays unhandled.
@@ -29,7 +29,7 @@ private:
     void WheelStepPicker(std::int32_t WheelDelta, PickerName Picker, TPoint Pos, TDateTime Step,
                          ControlName GroupBox);
 
-    CountdownView& m_pickers;
+    PickerLookup& m_pickers;
     const WheelStepView& m_places;
     std::int32_t m_wheelCount = 1;
     TDateTime m_wheelStep = 0.0;

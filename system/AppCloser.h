@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CountdownPorts.h"
 #include "core/CountdownView.h"
+#include "core/Ports.h"
 #include "system/WindowSystem.h"
 
 #include <string>

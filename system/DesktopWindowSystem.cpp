@@ -1,5 +1,6 @@
 #include "system/DesktopWindowSystem.h"
 
+#include "system/wayland/KdeWindowSystem.h"
 #include "system/wayland/WaylandConnection.h"
 #include "system/wayland/WlrWindowSystem.h"
 #include "system/x11/X11WindowSystem.h"
@@ -31,6 +32,8 @@ WindowSystem& DesktopWindowSystem::chosen() {
         const WaylandConnection compositor(m_waylandDisplay);
         if (compositor.global("zwlr_foreign_toplevel_manager_v1") != nullptr)
             m_chosen = std::make_unique<WlrWindowSystem>(m_waylandDisplay);
+        else if (compositor.global("org_kde_plasma_window_management") != nullptr)
+            m_chosen = std::make_unique<KdeWindowSystem>(m_waylandDisplay);
     }
     if (!m_chosen) {
         auto x11 = std::make_unique<X11WindowSystem>(m_x11Display);

@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
-// The window system that the application closer searches. Which one is decided once, at the
-// first search, by what the compositor named by WAYLAND_DISPLAY advertises, whatever platform
-// this program's own window runs on: the X11 search sees XWayland windows only, and a Wayland
-// compositor turns an X client's activation into a mere hint. wlroots' toplevel management first,
-// then KDE's window management; where neither is offered, or no compositor answers, the X display.
+// The window system that the application closer searches. Which one is decided once, by prepare()
+// or else at the first search, by what the compositor named by WAYLAND_DISPLAY advertises, whatever
+// platform this program's own window runs on: the X11 search sees XWayland windows only, and a
+// Wayland compositor turns an X client's activation into a mere hint. wlroots' toplevel management
+// first, then KDE's window management; where neither is offered, or no compositor answers, the X
+// display.
 class DesktopWindowSystem : public WindowSystem {
 public:
     // The compositor and the X display of the environment.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CountdownPorts.h"
+#include "core/Ports.h"
 #include "system/SessionManagerWatch.h"
 #include "system/SessionManagers.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CountdownPorts.h"
 #include "core/Exceptions.h"
+#include "core/Ports.h"
 #include "core/TimeSettings.h"
 #include "toolkit/TForm.h"
 

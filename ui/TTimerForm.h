@@ -2,8 +2,9 @@
 
 #include "core/ActionWarden.h"
 #include "core/CountdownController.h"
-#include "core/CountdownPorts.h"
 #include "core/CountdownView.h"
+#include "core/Ports.h"
+#include "core/TimerPort.h"
 #include "core/WheelStepView.h"
 #include "core/WheelStepper.h"
 #include "toolkit/TForm.h"
@@ -42,7 +43,7 @@ public:
     explicit TTimerForm(const TimerFormPorts& ports);
     ~TTimerForm() override;
 
-    // The components, bound by name when the layout is loaded; the window owns them.
+    // The components, each held here as soon as the stored layout makes it; the window owns them.
     TSpeedButton* SpeedButtonRT = nullptr;
     TSpeedButton* SpeedButtonRC = nullptr;
     TGroupBox* GroupBoxRT = nullptr;

@@ -18,7 +18,8 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
-#include <map>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -30,14 +31,18 @@ namespace {
 const QString WindowFace = QStringLiteral("Liberation Sans");
 const QString BigFace = QStringLiteral("Liberation Sans");
 
-enum class Kind { SpeedButton, GroupBox, Label, Picker, Button, RadioGroup, CheckBox, Edit };
+// The member of the window that holds a control, which also says what kind of control it is.
+using ControlMember =
+    std::variant<TSpeedButton * TTimerForm::*, TGroupBox * TTimerForm::*, TLabel * TTimerForm::*,
+                 TDateTimePicker * TTimerForm::*, TButton * TTimerForm::*,
+                 TRadioGroup * TTimerForm::*, TCheckBox * TTimerForm::*, TEdit * TTimerForm::*>;
 
 constexpr int NoTab = -1;
 
 struct ControlRow {
     const char* name;
-    Kind kind;
-    const char* parent; // nullptr: the window
+    ControlMember member;
+    TGroupBox* TTimerForm::*parent; // nullptr: the window
     int left, top, width, height;
     const char* caption;        // the caption, or an edit's text
     int tabOrder;               // among the siblings; NoTab: takes no focus
@@ -46,37 +51,37 @@ struct ControlRow {
 
 // clang-format off
 const ControlRow Controls[] = {
-//   name                 kind                parent                 left   top   width   height caption                tab accessible name
-    {"SpeedButtonRT",     Kind::SpeedButton,  nullptr,                 0,    8,     23,      73, "",                 NoTab, "Real time mode"},
-    {"SpeedButtonRC",     Kind::SpeedButton,  nullptr,                 0,   96,     23,      41, "",                 NoTab, "Countdown mode"},
-    {"SpeedButton4",      Kind::SpeedButton,  nullptr,               104,  152,    153,      25, "",                 NoTab, "About"},
-    {"GroupBoxRT",        Kind::GroupBox,     nullptr,                24,    0,    233,      81, "Real Time Off",        0, nullptr},
-    {"Label1",            Kind::Label,        "GroupBoxRT",            5,   19,     29,      16, "Date",             NoTab, nullptr},
-    {"Label2",            Kind::Label,        "GroupBoxRT",            5,   51,     31,      16, "Time",             NoTab, nullptr},
-    {"SpeedButton2",      Kind::SpeedButton,  "GroupBoxRT",            7,   34,     29,       8, "",                 NoTab, "Reset date"},
-    {"SpeedButton3",      Kind::SpeedButton,  "GroupBoxRT",            7,   66,     29,       8, "",                 NoTab, "Reset time"},
-    {"DatePicker",        Kind::Picker,       "GroupBoxRT",           40,   16,    185,      24, nullptr,                0, "Date"},
-    {"TimePickerRT",      Kind::Picker,       "GroupBoxRT",           40,   48,    185,      24, nullptr,                1, "Time"},
-    {"GroupBoxRC",        Kind::GroupBox,     nullptr,                24,   88,    233,      49, "Reverse Count ",       1, nullptr},
-    {"Label3",            Kind::Label,        "GroupBoxRC",            5,   21,     31,      16, "Time",             NoTab, nullptr},
-    {"SpeedButton1",      Kind::SpeedButton,  "GroupBoxRC",            7,   36,     29,       8, "",                 NoTab, "Reset countdown"},
-    {"TimePickerRC",      Kind::Picker,       "GroupBoxRC",           40,   16,    185,      24, nullptr,                0, "Countdown"},
-    {"ButtonStart",       Kind::Button,       nullptr,                 0,  240,     81,      41, "Start",                4, nullptr},
-    {"ButtonCancel",      Kind::Button,       nullptr,                88,  240,     83,      41, "Cancel",               5, nullptr},
-    {"RadioGroupAction",  Kind::RadioGroup,   nullptr,                 0,  144,     97,      89, "Action",               3, nullptr},
-    {"GroupBoxTL",        Kind::GroupBox,     nullptr,               264,    0,    577,     137, "Time Left",            2, nullptr},
-    {"TLText",            Kind::Label,        "GroupBoxTL",            2,   18,    573,     117, "",                 NoTab, nullptr},
-    {"ButtonClose",       Kind::Button,       nullptr,               176,  240,     83,      41, "Exit",                 6, nullptr},
-    {"GroupBoxCurrTime",  Kind::GroupBox,     nullptr,               264,  144,    577,     137, "Current Time",         7, nullptr},
-    {"CurrTimeLabel",     Kind::Label,        "GroupBoxCurrTime",      2,   18,    573,     117, "",                 NoTab, nullptr},
-    {"CheckBoxOldApp",    Kind::CheckBox,     nullptr,               104,  184,    137,      17, "Close Old APPS",       8, nullptr},
-    {"AppEdit",           Kind::Edit,         nullptr,               104,  208,    153,      24, "mixmp3",               9, "Application to close"},
+//   name                member                          parent                          left   top width height caption                tab accessible name
+    {"SpeedButtonRT",    &TTimerForm::SpeedButtonRT,     nullptr,                           0,    8,   23,   73, "",                 NoTab, "Real time mode"},
+    {"SpeedButtonRC",    &TTimerForm::SpeedButtonRC,     nullptr,                           0,   96,   23,   41, "",                 NoTab, "Countdown mode"},
+    {"SpeedButton4",     &TTimerForm::SpeedButton4,      nullptr,                         104,  152,  153,   25, "",                 NoTab, "About"},
+    {"GroupBoxRT",       &TTimerForm::GroupBoxRT,        nullptr,                          24,    0,  233,   81, "Real Time Off",        0, nullptr},
+    {"Label1",           &TTimerForm::Label1,            &TTimerForm::GroupBoxRT,           5,   19,   29,   16, "Date",             NoTab, nullptr},
+    {"Label2",           &TTimerForm::Label2,            &TTimerForm::GroupBoxRT,           5,   51,   31,   16, "Time",             NoTab, nullptr},
+    {"SpeedButton2",     &TTimerForm::SpeedButton2,      &TTimerForm::GroupBoxRT,           7,   34,   29,    8, "",                 NoTab, "Reset date"},
+    {"SpeedButton3",     &TTimerForm::SpeedButton3,      &TTimerForm::GroupBoxRT,           7,   66,   29,    8, "",                 NoTab, "Reset time"},
+    {"DatePicker",       &TTimerForm::DatePicker,        &TTimerForm::GroupBoxRT,          40,   16,  185,   24, nullptr,                0, "Date"},
+    {"TimePickerRT",     &TTimerForm::TimePickerRT,      &TTimerForm::GroupBoxRT,          40,   48,  185,   24, nullptr,                1, "Time"},
+    {"GroupBoxRC",       &TTimerForm::GroupBoxRC,        nullptr,                          24,   88,  233,   49, "Reverse Count ",       1, nullptr},
+    {"Label3",           &TTimerForm::Label3,            &TTimerForm::GroupBoxRC,           5,   21,   31,   16, "Time",             NoTab, nullptr},
+    {"SpeedButton1",     &TTimerForm::SpeedButton1,      &TTimerForm::GroupBoxRC,           7,   36,   29,    8, "",                 NoTab, "Reset countdown"},
+    {"TimePickerRC",     &TTimerForm::TimePickerRC,      &TTimerForm::GroupBoxRC,          40,   16,  185,   24, nullptr,                0, "Countdown"},
+    {"ButtonStart",      &TTimerForm::ButtonStart,       nullptr,                           0,  240,   81,   41, "Start",                4, nullptr},
+    {"ButtonCancel",     &TTimerForm::ButtonCancel,      nullptr,                          88,  240,   83,   41, "Cancel",               5, nullptr},
+    {"RadioGroupAction", &TTimerForm::RadioGroupAction,  nullptr,                           0,  144,   97,   89, "Action",               3, nullptr},
+    {"GroupBoxTL",       &TTimerForm::GroupBoxTL,        nullptr,                         264,    0,  577,  137, "Time Left",            2, nullptr},
+    {"TLText",           &TTimerForm::TLText,            &TTimerForm::GroupBoxTL,           2,   18,  573,  117, "",                 NoTab, nullptr},
+    {"ButtonClose",      &TTimerForm::ButtonClose,       nullptr,                         176,  240,   83,   41, "Exit",                 6, nullptr},
+    {"GroupBoxCurrTime", &TTimerForm::GroupBoxCurrTime,  nullptr,                         264,  144,  577,  137, "Current Time",         7, nullptr},
+    {"CurrTimeLabel",    &TTimerForm::CurrTimeLabel,     &TTimerForm::GroupBoxCurrTime,     2,   18,  573,  117, "",                 NoTab, nullptr},
+    {"CheckBoxOldApp",   &TTimerForm::CheckBoxOldApp,    nullptr,                         104,  184,  137,   17, "Close Old APPS",       8, nullptr},
+    {"AppEdit",          &TTimerForm::AppEdit,           nullptr,                         104,  208,  153,   24, "mixmp3",               9, "Application to close"},
 };
 
 // The pickers' stored properties, applied in this order: Checked, then Date, then Time, which hold
 // the same value.
 struct PickerRow {
-    const char* name;
+    TDateTimePicker* TTimerForm::*member;
     TDateTimeKind kind;
     bool showCheckbox;
     bool checked;
@@ -84,10 +89,10 @@ struct PickerRow {
 };
 
 const PickerRow Pickers[] = {
-//   name            kind     check box  Checked  Date and Time
-    {"DatePicker",   dtkDate, true,      false,   36627.52848113426},  // 2000-04-11 12:41:00.770
-    {"TimePickerRT", dtkTime, false,     true,    36627.52850393519},  // 2000-04-11 12:41:02.740
-    {"TimePickerRC", dtkTime, false,     true,    36597.000023148146}, // 2000-03-12 00:00:02.000
+//   member                      kind     check box  Checked  Date and Time
+    {&TTimerForm::DatePicker,   dtkDate, true,      false,   36627.52848113426},  // 2000-04-11 12:41:00.770
+    {&TTimerForm::TimePickerRT, dtkTime, false,     true,    36627.52850393519},  // 2000-04-11 12:41:02.740
+    {&TTimerForm::TimePickerRC, dtkTime, false,     true,    36597.000023148146}, // 2000-03-12 00:00:02.000
 };
 
 // Stored font heights, in pixels without internal leading at 120 pixels per inch.
@@ -95,9 +100,18 @@ constexpr int WindowFontHeight = 13;
 constexpr int BigFontHeight = 120;
 // clang-format on
 
-const PickerRow& pickerRow(const QString& name) {
+const PickerRow& pickerRow(TDateTimePicker* TTimerForm::*member) {
     return *std::find_if(std::begin(Pickers), std::end(Pickers),
-                         [&name](const PickerRow& row) { return name == QLatin1String(row.name); });
+                         [member](const PickerRow& row) { return row.member == member; });
+}
+
+// The control that a row's member holds once it is made.
+QWidget* controlOf(TTimerForm& form, const ControlMember& member) {
+    return std::visit([&form](auto held) -> QWidget* { return form.*held; }, member);
+}
+
+QWidget* parentOf(TTimerForm& form, const ControlRow& row) {
+    return row.parent ? static_cast<QWidget*>(form.*row.parent) : &form;
 }
 
 } // namespace
@@ -125,67 +139,39 @@ void TTimerForm::loadLayout(const TimerFormPorts& ports) {
 }
 
 void TTimerForm::createControls(const TimerFormPorts& ports) {
-    std::map<QString, QWidget*> byName;
     for (const ControlRow& row : Controls) {
-        const QString name = QLatin1String(row.name);
-        QWidget* parent = row.parent ? byName.at(QLatin1String(row.parent)) : this;
-        QWidget* widget = nullptr;
+        QWidget* parent = parentOf(*this, row);
         const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
-        switch (row.kind) {
-        case Kind::SpeedButton: {
-            auto* button = new TSpeedButton(parent);
-            button->setCaption(caption);
-            widget = button;
-            break;
-        }
-        case Kind::GroupBox: {
-            auto* box = new TGroupBox(parent);
-            box->setCaption(caption);
-            widget = box;
-            break;
-        }
-        case Kind::Label:
-            widget = new TLabel(parent);
-            break;
-        case Kind::Picker: {
-            const PickerRow& stored = pickerRow(name);
-            auto* picker =
-                new TDateTimePicker(stored.kind, stored.showCheckbox, ports.clock.now(), parent);
-            DateTimePickerModel& model = picker->model();
-            model.beginApplyingStoredProperties();
-            model.setChecked(stored.checked);
-            model.setDate(stored.value);
-            model.setTime(stored.value);
-            model.endApplyingStoredProperties();
-            widget = picker;
-            break;
-        }
-        case Kind::Button: {
-            auto* button = new TButton(parent);
-            button->setCaption(caption);
-            widget = button;
-            break;
-        }
-        case Kind::RadioGroup: {
-            auto* group = new TRadioGroup(parent);
-            group->setCaption(caption);
-            widget = group;
-            break;
-        }
-        case Kind::CheckBox: {
-            auto* box = new TCheckBox(parent);
-            box->setCaption(caption);
-            widget = box;
-            break;
-        }
-        case Kind::Edit: {
-            auto* edit = new TEdit(parent);
-            edit->setText(caption);
-            widget = edit;
-            break;
-        }
-        }
-        widget->setObjectName(name);
+        // Each control is made as its member's type says, and the member holds it from then on.
+        QWidget* widget = std::visit(
+            [&](auto member) -> QWidget* {
+                using Control =
+                    std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
+                Control* control = nullptr;
+                if constexpr (std::is_same_v<Control, TDateTimePicker>) {
+                    const PickerRow& stored = pickerRow(member);
+                    control = new TDateTimePicker(stored.kind, stored.showCheckbox,
+                                                  ports.clock.now(), parent);
+                    DateTimePickerModel& model = control->model();
+                    model.beginApplyingStoredProperties();
+                    model.setChecked(stored.checked);
+                    model.setDate(stored.value);
+                    model.setTime(stored.value);
+                    model.endApplyingStoredProperties();
+                } else if constexpr (std::is_same_v<Control, TEdit>) {
+                    control = new TEdit(parent);
+                    control->setText(caption);
+                } else if constexpr (std::is_same_v<Control, TLabel>) {
+                    control = new TLabel(parent);
+                } else {
+                    control = new Control(parent);
+                    control->setCaption(caption);
+                }
+                this->*member = control;
+                return control;
+            },
+            row.member);
+        widget->setObjectName(QLatin1String(row.name));
         placeControl(widget, row.left, row.top, row.width, row.height);
         // A label sizes itself to its caption, so it gets the caption once it is in place.
         if (auto* label = qobject_cast<TLabel*>(widget)) {
@@ -198,7 +184,6 @@ void TTimerForm::createControls(const TimerFormPorts& ports) {
                 focused->setAccessibleName(QString::fromUtf8(row.accessibleName));
             }
         }
-        byName.emplace(name, widget);
     }
 
     TimerTL = new TTimer(ports.elapsed, this);
@@ -226,35 +211,6 @@ void TTimerForm::createControls(const TimerFormPorts& ports) {
         QStringLiteral("GroupBoxTL.Width"),
         QStringLiteral("GroupBoxCurrTime.Width"),
     });
-
-    // Binding the components to their members by name, in the order the class declares them.
-    const auto bind = [this]<typename T>(T*& member, const char* name) {
-        member = findChild<T*>(QLatin1String(name));
-    };
-    bind(SpeedButtonRT, "SpeedButtonRT");
-    bind(SpeedButtonRC, "SpeedButtonRC");
-    bind(GroupBoxRT, "GroupBoxRT");
-    bind(GroupBoxRC, "GroupBoxRC");
-    bind(ButtonStart, "ButtonStart");
-    bind(ButtonCancel, "ButtonCancel");
-    bind(RadioGroupAction, "RadioGroupAction");
-    bind(Label1, "Label1");
-    bind(Label2, "Label2");
-    bind(Label3, "Label3");
-    bind(DatePicker, "DatePicker");
-    bind(TimePickerRT, "TimePickerRT");
-    bind(TimePickerRC, "TimePickerRC");
-    bind(GroupBoxTL, "GroupBoxTL");
-    bind(SpeedButton1, "SpeedButton1");
-    bind(SpeedButton2, "SpeedButton2");
-    bind(SpeedButton3, "SpeedButton3");
-    bind(SpeedButton4, "SpeedButton4");
-    bind(ButtonClose, "ButtonClose");
-    bind(TLText, "TLText");
-    bind(GroupBoxCurrTime, "GroupBoxCurrTime");
-    bind(CurrTimeLabel, "CurrTimeLabel");
-    bind(CheckBoxOldApp, "CheckBoxOldApp");
-    bind(AppEdit, "AppEdit");
 }
 
 void TTimerForm::keepLeftHandColumnInReach() {
@@ -312,9 +268,7 @@ void TTimerForm::applyTabOrder() {
     const auto walk = [this, &chain](const auto& self, const QWidget* parent) -> void {
         std::vector<const ControlRow*> siblings;
         for (const ControlRow& row : Controls) {
-            const QWidget* rowParent =
-                row.parent ? findChild<QWidget*>(QLatin1String(row.parent)) : this;
-            if (rowParent == parent && row.tabOrder != NoTab) {
+            if (parentOf(*this, row) == parent && row.tabOrder != NoTab) {
                 siblings.push_back(&row);
             }
         }
@@ -322,8 +276,8 @@ void TTimerForm::applyTabOrder() {
             siblings.begin(), siblings.end(),
             [](const ControlRow* a, const ControlRow* b) { return a->tabOrder < b->tabOrder; });
         for (const ControlRow* row : siblings) {
-            QWidget* widget = findChild<QWidget*>(QLatin1String(row->name));
-            if (row->kind == Kind::GroupBox) {
+            QWidget* widget = controlOf(*this, row->member);
+            if (std::holds_alternative<TGroupBox * TTimerForm::*>(row->member)) {
                 self(self, widget);
                 continue;
             }
@@ -347,36 +301,25 @@ void TTimerForm::applyTabOrder() {
 }
 
 void TTimerForm::bindEvents() {
-    const auto handler = [this](void (TTimerForm::*method)()) {
-        return [this, method] {
-            (this->*method)();
-        };
-    };
-    const auto mouseMoveHandler =
-        [this](void (TTimerForm::*method)(Qt::KeyboardModifiers, int, int)) {
-            return [this, method](Qt::KeyboardModifiers shift, int x, int y) {
-                (this->*method)(shift, x, y);
-            };
-        };
     // clang-format off
-    OnMouseMove                      = mouseMoveHandler(&TTimerForm::FormMouseMove);
+    OnMouseMove                      = std::bind_front(&TTimerForm::FormMouseMove, this);
     OnMouseWheel                     = std::bind_front(&TTimerForm::FormMouseWheel, this);
-    OnResize                         = handler(&TTimerForm::FormResize);
-    SpeedButtonRT->OnClick           = [this] { SpeedButtonRTClick(SpeedButtonRT); };
-    SpeedButtonRC->OnClick           = [this] { SpeedButtonRTClick(SpeedButtonRC); };
-    SpeedButton4->OnClick            = handler(&TTimerForm::SpeedButton4Click);
-    SpeedButton4->OnMouseMove        = mouseMoveHandler(&TTimerForm::SpeedButton4MouseMove);
-    SpeedButton2->OnClick            = handler(&TTimerForm::SpeedButton2Click);
-    SpeedButton3->OnClick            = handler(&TTimerForm::SpeedButton3Click);
-    DatePicker->model().OnChange     = handler(&TTimerForm::DatePickerChange);
-    DatePicker->model().OnCloseUp    = handler(&TTimerForm::DatePickerChange);
-    TimePickerRT->model().OnChange   = handler(&TTimerForm::TimePickerRTChange);
-    SpeedButton1->OnClick            = handler(&TTimerForm::SpeedButton1Click);
-    ButtonStart->OnClick             = handler(&TTimerForm::ButtonStartClick);
-    ButtonCancel->OnClick            = handler(&TTimerForm::ButtonCancelClick);
-    ButtonClose->OnClick             = handler(&TTimerForm::ButtonCloseClick);
-    CheckBoxOldApp->OnClick          = handler(&TTimerForm::CheckBoxOldAppClick);
-    TimerTL->OnTimer                 = handler(&TTimerForm::TimerTLTimer);
-    NowTimer->OnTimer                = handler(&TTimerForm::NowTimerTimer);
+    OnResize                         = std::bind_front(&TTimerForm::FormResize, this);
+    SpeedButtonRT->OnClick           = std::bind_front(&TTimerForm::SpeedButtonRTClick, this, SpeedButtonRT);
+    SpeedButtonRC->OnClick           = std::bind_front(&TTimerForm::SpeedButtonRTClick, this, SpeedButtonRC);
+    SpeedButton4->OnClick            = std::bind_front(&TTimerForm::SpeedButton4Click, this);
+    SpeedButton4->OnMouseMove        = std::bind_front(&TTimerForm::SpeedButton4MouseMove, this);
+    SpeedButton2->OnClick            = std::bind_front(&TTimerForm::SpeedButton2Click, this);
+    SpeedButton3->OnClick            = std::bind_front(&TTimerForm::SpeedButton3Click, this);
+    DatePicker->model().OnChange     = std::bind_front(&TTimerForm::DatePickerChange, this);
+    DatePicker->model().OnCloseUp    = std::bind_front(&TTimerForm::DatePickerChange, this);
+    TimePickerRT->model().OnChange   = std::bind_front(&TTimerForm::TimePickerRTChange, this);
+    SpeedButton1->OnClick            = std::bind_front(&TTimerForm::SpeedButton1Click, this);
+    ButtonStart->OnClick             = std::bind_front(&TTimerForm::ButtonStartClick, this);
+    ButtonCancel->OnClick            = std::bind_front(&TTimerForm::ButtonCancelClick, this);
+    ButtonClose->OnClick             = std::bind_front(&TTimerForm::ButtonCloseClick, this);
+    CheckBoxOldApp->OnClick          = std::bind_front(&TTimerForm::CheckBoxOldAppClick, this);
+    TimerTL->OnTimer                 = std::bind_front(&TTimerForm::TimerTLTimer, this);
+    NowTimer->OnTimer                = std::bind_front(&TTimerForm::NowTimerTimer, this);
     // clang-format on
 }

@@ -2,9 +2,9 @@
 
 #include "core/ActionWardenPorts.h"
 #include "core/Clock.h"
-#include "core/CountdownPorts.h"
 #include "core/CountdownView.h"
 #include "core/ElapsedClock.h"
+#include "core/Ports.h"
 #include "core/SleepWatch.h"
 #include "core/TimeSettings.h"
 

@@ -4,26 +4,16 @@
 // until a tick switches it off or starts it afresh.
 #include "core/ActionWarden.h"
 #include "core/CountdownController.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/FakeCountdownPorts.h"
-#include "tests/support/FakeCountdownView.h"
+#include "tests/support/CountdownFakes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
-
-const TDateTime Today = dateValue(2026, 12, 22);
-
-TimeSettings twentyFourHourSettings() {
-    RegionalTimeItems items;
-    items.twentyFourHour = true;
-    items.leadingZero = true;
-    return TimeSettings::from(items);
-}
 
 // What the program shows and holds outside the window, in the order it happened.
 struct Outside {
@@ -173,7 +163,7 @@ protected:
     FakeAppCloser closer;
     RecordingPower power{outside};
     FakeClock clock{Today + timeValue(10, 0, 0, 0)};
-    TimeSettings settings = twentyFourHourSettings();
+    TimeSettings settings = TimeSettings::from(twentyFourHourItems());
     RecordingInhibitor inhibitor{outside};
     RecordingNotifier notifier{outside};
     ActionWarden warden{inhibitor, notifier, clock, settings, "Halvora", OneMinute};
@@ -236,6 +226,11 @@ TEST_F(AroundTheCountdown, AWardenDestroyedWithTheWindowGivesUpWhatItHolds) {
               (std::vector<std::string>{"hold LogOff at 11:00 in 2 days",
                                         "show Halvora: LogOff in 20 seconds, at 10:00:20.",
                                         "withdraw", "release"}));
+}
+
+// The case's name in ctest's list, which would otherwise show its bytes, a pointer among them.
+void PrintTo(const SleepCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
 class Sleep : public AroundTheCountdown, public testing::WithParamInterface<SleepCase> {};

@@ -78,13 +78,6 @@ TEST(WholeDays, TruncatesTowardZero) {
     EXPECT_EQ(wholeDays(-1.5), -1);
 }
 
-TEST(DecimalText, HasNoPaddingAndAHyphenMinus) {
-    EXPECT_EQ(decimalText(2), "2");
-    EXPECT_EQ(decimalText(-7), "-7");
-    EXPECT_EQ(decimalText(0), "0");
-    EXPECT_EQ(decimalText(2147483647), "2147483647");
-}
-
 struct TextCase {
     const char* name;
     TDateTime value;

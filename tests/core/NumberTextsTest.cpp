@@ -8,6 +8,13 @@
 
 namespace {
 
+TEST(DecimalText, HasNoPaddingAndAHyphenMinus) {
+    EXPECT_EQ(decimalText(2), "2");
+    EXPECT_EQ(decimalText(-7), "-7");
+    EXPECT_EQ(decimalText(0), "0");
+    EXPECT_EQ(decimalText(2147483647), "2147483647");
+}
+
 // A test name from a text: letters and digits kept, everything else spelled out.
 std::string nameOf(const std::string& text) {
     std::string name;

@@ -5,7 +5,10 @@ Debian's python (python3-pyatspi) in the desktop's environment:
     accessible.py checked NAME "checked" or "unchecked": the first object named NAME that can be
                                checked
     accessible.py alerts       each label of each message box as "TITLE: TEXT", one a line
-    accessible.py labels NAME  the labels inside the first object named NAME, one a line"""
+    accessible.py labels NAME  the labels inside the first object named NAME, one a line
+    accessible.py extents      the role, name and extents (x, y, width, height, in the
+                               coordinates the program reports) of every object, one a line,
+                               tab-separated"""
 
 import sys
 
@@ -77,6 +80,16 @@ def labels(name):
     sys.exit(f"no object named {name!r}")
 
 
+def extents():
+    for accessible in everything():
+        try:
+            box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        except NotImplementedError:
+            continue
+        print("\t".join([accessible.getRoleName(), accessible.name,
+                         *(str(n) for n in (box.x, box.y, box.width, box.height))]))
+
+
 def named(names):
     for accessible in everything():
         if accessible.name in names:
@@ -88,6 +101,8 @@ def named(names):
 if __name__ == "__main__":
     if sys.argv[1:] == ["focused"]:
         focused()
+    elif sys.argv[1:] == ["extents"]:
+        extents()
     elif len(sys.argv) == 3 and sys.argv[1] == "text":
         text(sys.argv[2])
     elif len(sys.argv) >= 3 and sys.argv[1] == "named":

@@ -59,8 +59,9 @@ class PrivateDesktop:
     """Without `window_manager`, the screen has none until a program of the desktop starts one, as
     a desktop's session manager does."""
 
-    def __init__(self, window_manager=True):
+    def __init__(self, window_manager=True, screen="1024x768"):
         self.window_manager = window_manager
+        self.screen = screen  # the X server's one screen, width x height in pixels
         self.root = None
         self.display = None
         self.x_server = None
@@ -145,8 +146,8 @@ class PrivateDesktop:
         reader, writer = os.pipe()
         try:
             self.x_server = self.spawn(["Xvfb", "-displayfd", str(writer), "-screen", "0",
-                                        "1024x768x24", "-nolisten", "tcp"], pass_fds=(writer,),
-                                       stderr=subprocess.DEVNULL)
+                                        self.screen + "x24", "-nolisten", "tcp"],
+                                       pass_fds=(writer,), stderr=subprocess.DEVNULL)
             os.close(writer)
             writer = None
             with os.fdopen(reader) as pipe:
@@ -261,6 +262,14 @@ class PrivateDesktop:
     def screenshot(self, file_name):
         self.run("import", "-window", "root", file_name)
 
+    def set_resources(self, resources):
+        """Replaces the X resources that programs started from now on read, as a desktop's
+        settings do: {"Xft.dpi": "120"} sets the screen's resolution for them."""
+        path = self.path("resources")
+        with open(path, "w", encoding="utf-8") as text:
+            text.write("".join(f"{name}: {value}\n" for name, value in resources.items()))
+        self.run("xrdb", "-nocpp", "-load", path)
+
 
 class Window:
     """A top-level window of a program in the desktop, driven as a user would."""
@@ -275,16 +284,21 @@ class Window:
         return (int(re.search(r"Width: (\d+)", info)[1]),
                 int(re.search(r"Height: (\d+)", info)[1]))
 
+    def client_area(self):
+        """The window's own area, in screen coordinates: (x, y, width, height)."""
+        info = self.desktop.run("xwininfo", "-id", self.id)
+        number = lambda label: int(re.search(label + r":\s+(-?\d+)", info)[1])
+        return (number("Absolute upper-left X"), number("Absolute upper-left Y"),
+                number("Width"), number("Height"))
+
     def frame(self):
         """The window manager's frame around the window, in screen coordinates:
         (x, y, width, height)."""
-        info = self.desktop.run("xwininfo", "-id", self.id)
-        number = lambda label: int(re.search(label + r":\s+(-?\d+)", info)[1])
+        x, y, width, height = self.client_area()
         extents = self.desktop.run("xprop", "-id", self.id, "_NET_FRAME_EXTENTS")
         found = re.search(r"= (-?\d+), (-?\d+), (-?\d+), (-?\d+)", extents)
         left, right, top, bottom = (int(found[n]) for n in range(1, 5)) if found else (0,) * 4
-        return (number("Absolute upper-left X") - left, number("Absolute upper-left Y") - top,
-                number("Width") + left + right, number("Height") + top + bottom)
+        return (x - left, y - top, width + left + right, height + top + bottom)
 
     def states(self):
         """The window's _NET_WM_STATE atoms, e.g. "_NET_WM_STATE_HIDDEN"."""

@@ -10,6 +10,7 @@ BOUNDS = {
     "ButtonCancel": (88, 240, 83, 41),
     "ButtonClose": (176, 240, 83, 41),
     "GroupBoxCurrTime": (264, 144, 577, 137),
+    "AppEdit": (104, 208, 153, 24),
 }
 DESIGN_TEXT_HEIGHT = 16
 WINDOW_FONT = "Liberation Sans"  # the program's face for the stored "MS Sans Serif"

@@ -1,6 +1,7 @@
 """The wheel in the real program on a real X server: notches that the X server delivers while the
-pointer rests over TimePickerRC step it, the keyboard focus staying where it was, and
-TimePickerRC's text is read back over AT-SPI as an assistive tool reads it."""
+pointer rests over TimePickerRC step it, the keyboard focus staying where it was, also with the
+wheel pressed in, which pastes nothing either; the controls' texts are read back over AT-SPI as an
+assistive tool reads them."""
 
 import os
 import subprocess
@@ -14,6 +15,7 @@ PROGRAM = os.environ["HALVORA_PROGRAM"]
 HELPERS = os.environ["HALVORA_E2E_HELPERS"]  # where window-font-height is
 ACCESSIBLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible.py")
 WHEEL_TOWARD_THE_USER = "5"  # X's button 5: one notch toward the user
+MIDDLE_BUTTON = "2"
 
 
 class WheelTest(unittest.TestCase):
@@ -38,7 +40,7 @@ class WheelTest(unittest.TestCase):
     def focused(self):
         return (self.accessible("focused") or "").splitlines()
 
-    def test_ctrl_wheel_over_the_countdown_with_the_focus_on_start_steps_an_hour_from_the_second_notch(self):
+    def start_with_the_focus_on_start(self):
         program = self.enterContext(Program(self.desktop, PROGRAM,
                                             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
         window = program.main_window()
@@ -48,7 +50,10 @@ class WheelTest(unittest.TestCase):
         # The focus starts in TimePickerRC; Tab goes on to the action and then to Start.
         window.keys("Tab", "Tab")
         wait_for(lambda: "push button: Start" in self.focused(), 10, "the focus on Start")
+        return window
 
+    def test_ctrl_wheel_over_the_countdown_with_the_focus_on_start_steps_an_hour_from_the_second_notch(self):
+        window = self.start_with_the_focus_on_start()
         x, y = ui.centre("TimePickerRC", self.text_height)
 
         def notch():
@@ -65,6 +70,43 @@ class WheelTest(unittest.TestCase):
         time.sleep(0.5)
         self.assertEqual(self.countdown(), "01:00:02", "one notch, one message")
         self.assertIn("push button: Start", self.focused())
+
+    def test_wheel_with_the_middle_button_held_steps_ten_seconds_from_the_second_notch(self):
+        # Pressing the wheel in over the countdown gives it no focus, so every notch passes Start
+        # and the form, as the first one does.
+        window = self.start_with_the_focus_on_start()
+        x, y = ui.centre("TimePickerRC", self.text_height)
+        self.desktop.run("xdotool", "mousemove", "--window", window.id, str(x), str(y),
+                         "mousedown", MIDDLE_BUTTON)
+        shown = []
+        try:
+            for notch in range(6):
+                before = self.countdown()
+                self.desktop.run("xdotool", "click", WHEEL_TOWARD_THE_USER)
+                if notch == 0:
+                    time.sleep(0.5)
+                else:
+                    wait_for(lambda: self.countdown() != before, 10, f"notch {notch + 1} to step")
+                shown.append(self.countdown())
+            time.sleep(0.5)
+            shown.append(self.countdown())
+        finally:
+            self.desktop.run("xdotool", "mouseup", MIDDLE_BUTTON)
+        self.assertEqual(shown, ["00:00:02", "00:00:12", "00:00:22", "00:00:32", "00:00:42",
+                                 "00:00:52", "00:00:52"])
+        self.assertIn("push button: Start", self.focused())
+
+    def test_a_middle_click_pastes_no_selection_into_the_edit_box(self):
+        window = self.start_with_the_focus_on_start()
+        x, y = ui.centre("AppEdit", self.text_height)
+        # A double click selects the word, which the program then holds as the selection; End
+        # leaves no text selected, so a paste would add to it.
+        window.click(x, y, count=2)
+        window.keys("End")
+        self.desktop.run("xdotool", "mousemove", "--window", window.id, str(x), str(y), "click",
+                         MIDDLE_BUTTON)
+        time.sleep(0.5)
+        self.assertEqual(self.accessible("text", "Application to close").strip(), "mixmp3")
 
 
 if __name__ == "__main__":

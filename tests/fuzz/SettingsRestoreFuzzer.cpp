@@ -23,6 +23,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeCountdownPorts.h"
 #include "tests/support/FakeTimeSource.h"
+#include "tests/support/OffscreenSizeHints.h"
 #include "tests/support/SavedSettingsKeys.h"
 #include "toolkit/ModalBox.h"
 #include "toolkit/TApplication.h"
@@ -208,6 +209,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}) {
         qunsetenv(name);
     }
+    dropOffscreenSizeHintNotices();
     // The run lasts as long as the process: exit takes down Qt's own globals, some of them made
     // after the application object, which its destruction would still use. Only the directory goes.
     run = new Run;

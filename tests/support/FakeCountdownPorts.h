@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/CountdownPorts.h"
+#include "core/Ports.h"
+#include "core/TimerPort.h"
 
 #include <map>
 #include <string>

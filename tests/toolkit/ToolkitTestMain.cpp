@@ -1,3 +1,4 @@
+#include "tests/support/OffscreenSizeHints.h"
 #include "tests/support/PinnedEnvironment.h"
 #include "tests/toolkit/ToolkitTestApp.h"
 #include "toolkit/TApplication.h"
@@ -47,6 +48,7 @@ AnswerBoxes::~AnswerBoxes() {
 
 int main(int argc, char** argv) {
     const PinnedEnvironment environment;
+    dropOffscreenSizeHintNotices();
     ::testing::InitGoogleTest(&argc, argv);
     FakeTimeSource source;
     timeSource = &source;

@@ -248,6 +248,29 @@ INSTANTIATE_TEST_SUITE_P(
         ShiftCase{"MetaIsNotHeld", Qt::MetaModifier, Qt::NoButton, {}}),
     [](const ::testing::TestParamInfo<ShiftCase>& info) { return std::string(info.param.name); });
 
+// The middle button does nothing to a control: pressed over one, it leaves the focus where it was,
+// so the wheel turned with it held reaches the same windows as without it.
+class MiddleButton : public WheelRoutingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MiddleButton, APressOverAControlMovesNoFocus) {
+    focusOn(button);
+    const auto* pressed = form.findChild<QWidget*>(QLatin1String(GetParam()));
+    const QPoint at = inWindow(*pressed, pressed->rect().center());
+    QTest::mousePress(form.windowHandle(), Qt::MiddleButton, {}, at);
+    EXPECT_TRUE(button->hasFocus()) << "the press gave the focus to " << GetParam();
+    wheel(QPoint(0, -120), Qt::NoModifier, Qt::MiddleButton);
+    EXPECT_EQ(entries, std::vector<Entry>(2, Entry{{ssMiddle}, -120, pointerOnScreen()}));
+    QTest::mouseRelease(form.windowHandle(), Qt::MiddleButton, {}, at);
+    EXPECT_TRUE(button->hasFocus()) << "the release gave the focus to " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, MiddleButton,
+                         ::testing::Values("PickerInAGroupBox", "PickerOnTheForm", "EditBox",
+                                           "CheckBox", "RadioButtonInARadioGroup"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
 TEST_F(WheelRoutingTest, AnErrorIsShownAndEndsThatMessageOnly) {
     AnswerBoxes boxes;
     focusOn(boxedPicker);

@@ -104,6 +104,27 @@ INSTANTIATE_TEST_SUITE_P(
                     ReachCase{{{"NormPos", "100,2147483647,700"}}, 600}),
     [](const testing::TestParamInfo<ReachCase>& info) { return nameOfKeys(info.param.keys); });
 
+// Stored widths narrower than the window's left-hand column, which a broken file or a window
+// dragged narrow may leave: the window keeps that column, and the fitted height.
+class NarrowBoundsTest : public StoredSettingsTest, public testing::WithParamInterface<int> {};
+
+TEST_P(NarrowBoundsTest, TheLeftHandColumnStaysInTheWindow) {
+    writeSection({{"NormPos", QStringLiteral("10,10,%1,12").arg(10 + GetParam())}});
+    createAndShow();
+    for (const char* name : {"GroupBoxRT", "GroupBoxRC", "RadioGroupAction", "ButtonStart",
+                             "ButtonCancel", "ButtonClose"}) {
+        EXPECT_LE(control(name)->geometry().right(), form->width() - 1) << name;
+    }
+    const auto* box = control<TGroupBox>("GroupBoxCurrTime");
+    EXPECT_EQ(form->height(), box->y() + box->height());
+    EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(10, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, NarrowBoundsTest, testing::Values(1, 12, 40),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Width" + std::to_string(info.param);
+                         });
+
 } // namespace
 
 namespace {

@@ -3,6 +3,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeCountdownPorts.h"
 #include "tests/support/FakeTimeSource.h"
+#include "tests/support/OffscreenSizeHints.h"
 #include "tests/support/PinnedEnvironment.h"
 #include "tests/support/RunWithLimit.h"
 #include "tests/support/StderrCapture.h"
@@ -196,6 +197,7 @@ TEST_F(StorageLifecycleTest, AWindowNeverShownSavesNothing) {
 
 int main(int argc, char** argv) {
     const PinnedEnvironment environment;
+    dropOffscreenSizeHintNotices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

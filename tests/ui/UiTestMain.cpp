@@ -1,4 +1,5 @@
 #include "tests/support/FakeTimeSource.h"
+#include "tests/support/OffscreenSizeHints.h"
 #include "tests/support/PinnedEnvironment.h"
 #include "toolkit/TApplication.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv) {
     const PinnedEnvironment environment;
+    dropOffscreenSizeHintNotices();
     ::testing::InitGoogleTest(&argc, argv);
     FakeTimeSource timeSource(twentyFourHourItems());
     TApplication application(argc, argv, timeSource);

@@ -2,16 +2,8 @@
 
 #include <string>
 
-enum class TimerName { TimerTL, NowTimer };
-
-// The two timers of the main window.
-class TimerPort {
-public:
-    virtual ~TimerPort() = default;
-    virtual bool isEnabled(TimerName timer) const = 0;
-    virtual void setEnabled(TimerName timer, bool enabled) = 0;
-    virtual int interval(TimerName timer) const = 0; // milliseconds
-};
+// What the program reaches beyond its window, each behind a port of its own: the toolkit makes the
+// beep, system closes an application and ends the session.
 
 // The default beep.
 class BeepPort {

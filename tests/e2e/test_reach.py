@@ -1,0 +1,122 @@
+"""The real program's window stays within a user's reach under a real window manager: it never
+opens larger than its screen, even where a scale factor makes its unscaled outer width too wide,
+and bounds in the settings file never make it too narrow to map or to reach its buttons."""
+
+import os
+import unittest
+
+import halvora_window as ui
+from desktop import PrivateDesktop, Program, wait_for
+
+PROGRAM = os.environ["HALVORA_PROGRAM"]
+HELPERS = os.environ["HALVORA_E2E_HELPERS"]  # where window-font-height is
+BUTTONS = ("ButtonStart", "ButtonCancel", "ButtonClose")
+
+
+def write_settings(directory, **keys):
+    with open(os.path.join(directory, "Halvora"), "w", encoding="utf-8") as text:
+        text.write("[TTimerForm]\n" + "".join(f"{key}={value}\n" for key, value in keys.items()))
+
+
+def screen_size(desktop):
+    width, height = desktop.screen.split("x")
+    return int(width), int(height)
+
+
+def settled_frame(window):
+    """The frame once two readings in a row agree."""
+    return wait_for(lambda: (frame := window.frame()) == window.frame() and frame, 10,
+                    "the frame to settle")
+
+
+class ScaleFactorTest(unittest.TestCase):
+    """A scale factor of 2 on a screen of 1280 x 1024 pixels: the layout's outer 867 pixels are not
+    scaled, so the window would be 1734 pixels wide."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = cls.enterClassContext(PrivateDesktop(screen="1280x1024"))
+
+
+# What the settings file holds: nothing (the layout's place and size), or bounds wider than the
+# screen.
+OPENINGS = {"first_run": {}, "restored_wider_than_the_screen": {"NormPos": "100,50,2100,400"}}
+
+
+def whole_frame_test(keys):
+    def test(self):
+        settings = self.desktop.settings_directory()
+        write_settings(settings, **keys)
+        program = self.enterContext(Program(self.desktop, PROGRAM, settings=settings,
+                                            QT_SCALE_FACTOR="2"))
+        window = program.main_window()
+        x, y, width, height = settled_frame(window)
+        screen_width, screen_height = screen_size(self.desktop)
+        self.assertGreaterEqual(x, 0)
+        self.assertGreaterEqual(y, 0)
+        self.assertLessEqual(x + width, screen_width, (x, y, width, height))
+        self.assertLessEqual(y + height, screen_height, (x, y, width, height))
+
+    return test
+
+
+for name, keys in OPENINGS.items():
+    setattr(ScaleFactorTest, f"test_the_whole_frame_is_on_the_screen_at_a_{name}",
+            whole_frame_test(keys))
+
+
+class NarrowBoundsTest(unittest.TestCase):
+    """Stored bounds far narrower and lower than the window's controls."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = cls.enterClassContext(PrivateDesktop())
+        cls.text_height = ui.window_font_text_height(
+            cls.desktop, os.path.join(HELPERS, "window-font-height"))
+
+    def caption_after(self, window, previous):
+        return wait_for(lambda: (title := window.title()) != previous and title, 10,
+                        f"the caption to change from {previous!r}")
+
+
+def narrow_test(width):
+    def test(self):
+        settings = self.desktop.settings_directory()
+        # two pixels high, and a countdown of five minutes, which Cancel stops long before its end
+        write_settings(settings, NormPos=f"10,10,{10 + width},12",
+                       TimePickerRC_Time="36597.0034722222")
+        program = self.enterContext(Program(self.desktop, PROGRAM, settings=settings))
+        window = program.main_window()
+        fitted = ui.fitted_client_height(self.text_height)
+        wait_for(lambda: window.geometry()[1] == fitted, 10, "the fitted height")
+        settled_frame(window)
+        left, top, client_width, client_height = window.client_area()
+        screen_width, screen_height = screen_size(self.desktop)
+        for button in BUTTONS:
+            x, y, w, h = ui.BOUNDS[button]
+            right = ui.scaled(x + w, self.text_height)
+            bottom = ui.scaled(y + h, self.text_height)
+            self.assertLessEqual(right, client_width, f"{button} inside the window")
+            self.assertLessEqual(bottom, client_height, f"{button} inside the window")
+            self.assertGreaterEqual(left + ui.scaled(x, self.text_height), 0, button)
+            self.assertGreaterEqual(top + ui.scaled(y, self.text_height), 0, button)
+            self.assertLessEqual(left + right, screen_width, f"{button} on the screen")
+            self.assertLessEqual(top + bottom, screen_height, f"{button} on the screen")
+
+        ui.press(window, "ButtonStart", self.text_height)
+        self.assertEqual(self.caption_after(window, "Halvora"), "Timer Started ...")
+        ui.press(window, "ButtonCancel", self.text_height)
+        self.assertEqual(self.caption_after(window, "Timer Started ..."), "Timer canceled.")
+        ui.press(window, "ButtonClose", self.text_height)
+        self.assertEqual(program.wait(20), 0, program.stderr())
+
+    return test
+
+
+for width in (1, 12, 40):
+    setattr(NarrowBoundsTest, f"test_a_stored_width_of_{width}_maps_with_every_button_in_reach",
+            narrow_test(width))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

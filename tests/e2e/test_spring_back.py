@@ -1,0 +1,84 @@
+"""The real program's window under a real window manager (openbox on Xvfb), its edges dragged
+with XTest as a hand drags them and maximised by the window manager: the width follows, and the
+height always ends at the one that the resize rule keeps, the bottom of the current time's box."""
+
+import os
+import time
+import unittest
+
+import halvora_window as ui
+from desktop import PrivateDesktop, Program, wait_for
+
+PROGRAM = os.environ["HALVORA_PROGRAM"]
+HELPERS = os.environ["HALVORA_E2E_HELPERS"]  # where window-font-height is
+
+
+class DragTest(unittest.TestCase):
+    """Edges dragged as a hand drags them: pressed, moved a few pixels at a time with a pause
+    between the steps, released. The window manager's configure events and the program's answers
+    cross in every order then."""
+
+    STEPS = 3
+    STEP = 10  # pixels
+    PAUSE = 0.15  # seconds
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = cls.enterClassContext(PrivateDesktop())
+        cls.text_height = ui.window_font_text_height(
+            cls.desktop, os.path.join(HELPERS, "window-font-height"))
+
+    def drag(self, x, y, dx, dy):
+        self.desktop.run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+        for step in range(1, self.STEPS + 1):
+            time.sleep(self.PAUSE)
+            self.desktop.run("xdotool", "mousemove", str(x + step * dx), str(y + step * dy))
+        time.sleep(self.PAUSE)
+        self.desktop.run("xdotool", "mouseup", "1")
+
+    def start_on_the_screen(self):
+        settings = self.desktop.settings_directory()
+        with open(os.path.join(settings, "Halvora"), "w", encoding="utf-8") as text:
+            # both right-hand corners of the frame on the screen
+            text.write("[TTimerForm]\nNormPos=40,120,740,400\n")
+        program = self.enterContext(Program(self.desktop, PROGRAM, settings=settings))
+        window = program.main_window()
+        fitted = ui.fitted_client_height(self.text_height)
+        wait_for(lambda: window.geometry()[1] == fitted, 10, "the fitted height")
+        return window, fitted
+
+    def test_stepped_drags_of_the_lower_and_upper_edge_end_at_the_fitted_height(self):
+        window, fitted = self.start_on_the_screen()
+        for drag in range(20):
+            x, y, width, height = window.frame()
+            client_width = window.geometry()[0]
+            # the lower edge and the upper one in turn, each at its right-hand corner so that the
+            # width follows too; outward and inward, wider and narrower in turn
+            lower = drag % 2 == 0
+            outward = drag % 4 < 2
+            dy = (1 if lower else -1) * (1 if outward else -1) * self.STEP
+            dx = (1 if drag % 8 < 4 else -1) * self.STEP
+            self.drag(x + width - 2, y + height - 2 if lower else y + 1, dx, dy)
+            expected = (client_width + self.STEPS * dx, fitted)
+            wait_for(lambda: window.geometry() == expected, 1,
+                     f"drag {drag + 1} to end at {expected[0]}x{expected[1]}")
+            time.sleep(0.1)  # a late configure would show now
+            self.assertEqual(window.geometry(), expected, f"drag {drag + 1}")
+
+    def test_maximising_and_restoring_keep_the_fitted_height(self):
+        window, fitted = self.start_on_the_screen()
+        normal_width = window.geometry()[0]
+        window.focus()
+        window.keys("super+Up")  # the window manager's maximise
+        wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in window.states(), 10, "maximised")
+        wait_for(lambda: window.geometry()[1] == fitted, 1,
+                 "the maximised window to keep the fitted height")
+        self.assertGreater(window.geometry()[0], normal_width, "the width follows")
+        window.keys("super+Up")
+        wait_for(lambda: window.geometry() == (normal_width, fitted), 1,
+                 "the restored window to take its width back at the fitted height")
+        self.assertNotIn("_NET_WM_STATE_MAXIMIZED_HORZ", window.states())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
