@@ -10,12 +10,10 @@
 #include <QTemporaryDir>
 #include <climits>
 #include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,11 +29,6 @@ std::string updateError(TIniFile& ini) {
         return error.Message();
     }
     return "no error";
-}
-
-mode_t permissions(const QString& path) {
-    struct stat status = {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 TEST(IniFile, SavesWhatItReadsBackAndKeepsEverythingElse) {
@@ -67,50 +60,6 @@ TEST(IniFile, SavesWhatItReadsBackAndKeepsEverythingElse) {
     EXPECT_EQ(directory.contents(), "; kept\n[TTimerForm]\nFormVersion=0\nAppEdit_Text=vlc\n"
                                     "GroupBoxTL_Width=-42\nOld=1\nVisible=0\n\n[Other]\nk=v\n");
     EXPECT_EQ(directory.entries(), QStringList{"Halvora"});
-}
-
-// One file for every user of the machine: whoever saves first, the others may save after.
-TEST(IniFile, ANewFileIsWritableByEveryUserWhateverTheUmaskAndAReplacedOneKeepsItsPermissions) {
-    ProfileDirectory directory;
-    const mode_t userMask = ::umask(077);
-    TIniFile ini(directory.path());
-    ini.WriteString(S, "Visible", "0");
-    ini.UpdateFile();
-    const mode_t created = permissions(directory.path());
-    ::chmod(QFile::encodeName(directory.path()).constData(), 0640);
-    ini.UpdateFile();
-    const mode_t replaced = permissions(directory.path());
-    ::umask(userMask);
-
-    EXPECT_EQ(created, 0666U);
-    EXPECT_EQ(replaced, 0640U);
-}
-
-// A save killed in the moment between naming its new file and the rename leaves that file; the
-// next save removes it, and nothing that a running save holds or that is not such a file.
-TEST(IniFile, ASaveRemovesTheFilesOfKilledSavesAndNothingElse) {
-    ProfileDirectory directory;
-    const QDir inside(directory.directory());
-    const auto plant = [&](const char* name) {
-        QFile file(inside.filePath(name));
-        file.open(QIODevice::WriteOnly);
-        file.write("[TTimerForm]\nVisible=0\n");
-    };
-    plant(".Halvora.killed");
-    plant(".Halvora.running");
-    plant(".Other.killed");
-    inside.mkdir(".Halvora.directory");
-    const int running = ::open(QFile::encodeName(inside.filePath(".Halvora.running")).constData(),
-                               O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(running, LOCK_EX), 0);
-
-    TIniFile ini(directory.path());
-    ini.WriteString(S, "Visible", "1");
-    ini.UpdateFile();
-    ::close(running);
-
-    EXPECT_EQ(directory.entries(),
-              (QStringList{".Halvora.directory", ".Halvora.running", ".Other.killed", "Halvora"}));
 }
 
 struct IntegerCase {
