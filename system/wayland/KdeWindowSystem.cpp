@@ -2,6 +2,7 @@
 
 #include "fake-input-client-protocol.h"
 #include "plasma-window-management-client-protocol.h"
+#include "system/SearchOrder.h"
 #include "system/wayland/WaylandConnection.h"
 
 #include <algorithm>
@@ -176,13 +177,7 @@ WindowId KdeWindowSystem::topWindow() {
 }
 
 WindowId KdeWindowSystem::nextWindow(WindowId window) {
-    if (!m_session)
-        return NoWindow;
-    const auto& order = m_session->searchOrder;
-    const auto found = std::find(order.begin(), order.end(), window);
-    if (found == order.end() || found + 1 == order.end())
-        return NoWindow;
-    return *(found + 1);
+    return m_session ? windowAfter(m_session->searchOrder, window) : NoWindow;
 }
 
 std::string KdeWindowSystem::title(WindowId window) {

@@ -1,5 +1,6 @@
 #include "system/wayland/WlrWindowSystem.h"
 
+#include "system/SearchOrder.h"
 #include "system/wayland/VirtualKeyboard.h"
 #include "system/wayland/WaylandConnection.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
@@ -155,13 +156,7 @@ WindowId WlrWindowSystem::topWindow() {
 }
 
 WindowId WlrWindowSystem::nextWindow(WindowId window) {
-    if (!m_session)
-        return NoWindow;
-    const auto& order = m_session->searchOrder;
-    const auto found = std::find(order.begin(), order.end(), window);
-    if (found == order.end() || found + 1 == order.end())
-        return NoWindow;
-    return *(found + 1);
+    return m_session ? windowAfter(m_session->searchOrder, window) : NoWindow;
 }
 
 std::string WlrWindowSystem::title(WindowId window) {

@@ -1,5 +1,6 @@
 #include "system/x11/X11WindowSystem.h"
 
+#include "system/SearchOrder.h"
 #include "system/x11/X11WindowList.h"
 
 #include <X11/Xatom.h>
@@ -274,10 +275,7 @@ WindowId X11WindowSystem::topWindow() {
 }
 
 WindowId X11WindowSystem::nextWindow(WindowId window) {
-    const auto found = std::find(m_windows.begin(), m_windows.end(), window);
-    if (found == m_windows.end() || found + 1 == m_windows.end())
-        return NoWindow;
-    return *(found + 1);
+    return windowAfter(m_windows, window);
 }
 
 std::string X11WindowSystem::title(WindowId window) {
