@@ -45,6 +45,14 @@ def wait_for(condition, timeout, what):
         time.sleep(0.02)
 
 
+def read_accessible(desktop, *arguments):
+    """What accessible.py prints of the desktop's programs for these arguments, or None while
+    nothing there is readable yet."""
+    result = subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "accessible.py"), *arguments],
+                            env=desktop.environment(), capture_output=True, text=True, timeout=20)
+    return result.stdout if result.returncode == 0 else None
+
+
 def stop_process(process, timeout=5):
     if process.poll() is None:
         process.terminate()

@@ -9,16 +9,14 @@ of at Start; the lead itself is checked in the core's tests with a clock of thei
 import os
 import re
 import signal
-import subprocess
 import time
 import unittest
 
 import halvora_window as ui
-from desktop import SYSTEM_PYTHON, PrivateDesktop, Program, wait_for
+from desktop import PrivateDesktop, Program, read_accessible, wait_for
 
 PROGRAM = os.environ["HALVORA_PROGRAM"]
 HELPERS = os.environ["HALVORA_E2E_HELPERS"]
-ACCESSIBLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible.py")
 
 
 class AroundTheCountdown(unittest.TestCase):
@@ -57,10 +55,8 @@ class AroundTheCountdown(unittest.TestCase):
 
     def time_left(self):
         """TLText's caption as an assistive tool reads it, when it shows a time."""
-        result = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE, "labels", "Time Left"],
-                                env=self.desktop.environment(), capture_output=True, text=True,
-                                timeout=20)
-        times = [label for label in result.stdout.splitlines()
+        labels = read_accessible(self.desktop, "labels", "Time Left") or ""
+        times = [label for label in labels.splitlines()
                  if re.fullmatch(r"\d\d:\d\d:\d\d", label)]
         return times[0] if times else None
 

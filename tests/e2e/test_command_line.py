@@ -11,12 +11,11 @@ import time
 import unittest
 
 import halvora_window as ui
-from desktop import SYSTEM_PYTHON, PrivateDesktop, Program, wait_for
+from desktop import PrivateDesktop, Program, read_accessible, wait_for
 
 PROGRAM = os.environ["HALVORA_PROGRAM"]
 HELPERS = os.environ["HALVORA_E2E_HELPERS"]
 HERE = os.path.dirname(os.path.abspath(__file__))
-ACCESSIBLE = os.path.join(HERE, "accessible.py")
 MAN_PAGE = os.path.join(HERE, "..", "..", "man", "halvora.1")
 OPTIONS = "--help, --version, --countdown, --at, --action, --close-app, --no-close-app, --start"
 
@@ -125,10 +124,8 @@ class OptionsTest(unittest.TestCase):
             cls.desktop, os.path.join(HELPERS, "window-font-height"))
 
     def accessible(self, *arguments):
-        result = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE, *arguments],
-                                env=self.desktop.environment(), capture_output=True, text=True,
-                                timeout=20)
-        return result.stdout.strip() if result.returncode == 0 else None
+        text = read_accessible(self.desktop, *arguments)
+        return text.strip() if text is not None else None
 
     def start(self, *arguments, restored=None):
         settings = self.desktop.settings_directory()

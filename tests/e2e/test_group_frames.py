@@ -5,13 +5,11 @@ tool reads them, and the pixels from a screenshot of the screen."""
 
 import os
 import re
-import subprocess
 import unittest
 
-from desktop import SYSTEM_PYTHON, PrivateDesktop, Program, wait_for
+from desktop import PrivateDesktop, Program, read_accessible, wait_for
 
 PROGRAM = os.environ["HALVORA_PROGRAM"]
-ACCESSIBLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible.py")
 
 # Each screen: the X resources a desktop sets, and the program's environment. At 120 ppi Qt scales
 # the whole window by 1.25 over a layout for 96; without that, the layout itself is for 120.
@@ -121,10 +119,7 @@ class GroupFrameTest(unittest.TestCase):
         cls.desktop.start_accessibility()
 
     def extents(self):
-        result = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE, "extents"],
-                                env=self.desktop.environment(), capture_output=True, text=True,
-                                timeout=20)
-        lines = result.stdout.splitlines() if result.returncode == 0 else []
+        lines = (read_accessible(self.desktop, "extents") or "").splitlines()
         # readable once the group boxes and what they hold are there
         return lines if sum(line.startswith("panel\t") for line in lines) == 5 else None
 

@@ -14,11 +14,11 @@ import unittest
 import dbus
 
 import halvora_window as ui
-from desktop import SYSTEM_PYTHON, PrivateDesktop, Program, end_with_parent, stop_process, wait_for
+from desktop import (SYSTEM_PYTHON, PrivateDesktop, Program, end_with_parent, read_accessible,
+                     stop_process, wait_for)
 
 PROGRAM = os.environ["HALVORA_PROGRAM"]
 HELPERS = os.environ["HALVORA_E2E_HELPERS"]  # where window-font-height is
-ACCESSIBLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible.py")
 
 LOGIND_MANAGER = "org.freedesktop.login1.Manager"
 XFCE = ("org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session.Manager")
@@ -68,10 +68,8 @@ class PowerRequestTest(unittest.TestCase):
 
     def accessible(self, *arguments):
         """The lines accessible.py prints, or None while the program is not yet readable."""
-        result = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE, *arguments],
-                                env=self.desktop.environment(), capture_output=True, text=True,
-                                timeout=20)
-        return result.stdout.splitlines() if result.returncode == 0 else None
+        text = read_accessible(self.desktop, *arguments)
+        return text.splitlines() if text is not None else None
 
     def all_logind_requests(self):
         """The session-ending calls logind was asked; a refusal the mock raised is not a call of

@@ -10,13 +10,12 @@ import subprocess
 import time
 import unittest
 
-from desktop import SYSTEM_PYTHON, Program, end_with_parent, stop_process, wait_for
+from desktop import Program, end_with_parent, read_accessible, stop_process, wait_for
 from sway_desktop import SwayDesktop
 
 PROGRAM = os.environ["HALVORA_PROGRAM"]
 WAYLAND_WINDOW = os.environ["HALVORA_WAYLAND_TEST_WINDOW"]
 X11_WINDOW = os.environ["HALVORA_X11_TEST_WINDOW"]
-ACCESSIBLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible.py")
 PLATFORMS = {"wayland": {}, "xcb": {"QT_QPA_PLATFORM": "xcb"}}
 SHELLS = {"wayland": "xdg_shell", "xcb": "xwayland"}
 
@@ -80,10 +79,8 @@ class SwayDesktopTest(unittest.TestCase):
 
     def status(self):
         """The caption of the time-left box, as an assistive tool reads it."""
-        result = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE, "named", "Window Finded",
-                                 "No Window Finded"], env=self.desktop.environment(),
-                                capture_output=True, text=True, timeout=20)
-        return result.stdout.strip()
+        return (read_accessible(self.desktop, "named", "Window Finded", "No Window Finded")
+                or "").strip()
 
 
 class SwayTest(SwayDesktopTest):

@@ -4,16 +4,14 @@ wheel pressed in, which pastes nothing either; the controls' texts are read back
 assistive tool reads them."""
 
 import os
-import subprocess
 import time
 import unittest
 
 import halvora_window as ui
-from desktop import SYSTEM_PYTHON, PrivateDesktop, Program, wait_for
+from desktop import PrivateDesktop, Program, read_accessible, wait_for
 
 PROGRAM = os.environ["HALVORA_PROGRAM"]
 HELPERS = os.environ["HALVORA_E2E_HELPERS"]  # where window-font-height is
-ACCESSIBLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible.py")
 WHEEL_TOWARD_THE_USER = "5"  # X's button 5: one notch toward the user
 MIDDLE_BUTTON = "2"
 
@@ -28,10 +26,7 @@ class WheelTest(unittest.TestCase):
 
     def accessible(self, *arguments):
         """What accessible.py prints, or None while the program is not yet readable."""
-        result = subprocess.run([SYSTEM_PYTHON, ACCESSIBLE, *arguments],
-                                env=self.desktop.environment(), capture_output=True, text=True,
-                                timeout=20)
-        return result.stdout if result.returncode == 0 else None
+        return read_accessible(self.desktop, *arguments)
 
     def countdown(self):
         shown = self.accessible("text", "Countdown")
