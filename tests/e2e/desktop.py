@@ -170,9 +170,19 @@ class PrivateDesktop:
         return ":" + number
 
     def _start_window_manager(self):
-        self.spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")],
-                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.wait_for_window_manager()
+        log_path = self.path("openbox.log")
+        with open(log_path, "w") as log:
+            openbox = self.spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")],
+                                 stdout=subprocess.DEVNULL, stderr=log)
+        try:
+            self.wait_for_window_manager()
+        except TimeoutError as error:
+            # say why: a window manager that ended, or one still starting on a busy machine
+            status = openbox.poll()
+            state = "still runs" if status is None else f"ended with status {status}"
+            with open(log_path, encoding="utf-8", errors="replace") as log:
+                said = log.read().strip() or "nothing"
+            raise TimeoutError(f"{error}; openbox {state} and said: {said}") from None
 
     def wait_for_window_manager(self, timeout=20):
         wait_for(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
