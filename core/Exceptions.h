@@ -3,8 +3,11 @@
 #include <exception>
 #include <string>
 
-// The error classes the program raises. Nothing in the program catches them; the application object
-// shows them in its default error display and carries on.
+// The error classes the program raises. The handlers let them go: the application object shows them
+// in its default error display and carries on. Only where an error must not stop what comes after
+// it are they caught: the form storage passes over a stored value that a control refuses and
+// reports a failed save, and the window hands a failed power action's error, which arrives inside a
+// D-Bus reply, to the application object as an event of its own.
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message)

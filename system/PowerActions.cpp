@@ -222,7 +222,7 @@ PowerActions::AnswerHandler PowerActions::failIfLogindRefuses(SessionEnd end) {
     };
 }
 
-// Standard error first: the listener may not return.
+// Standard error first, so that the line stands before whatever the listener shows.
 void PowerActions::fail(SessionEnd end, const QString& peer, const QDBusError& error) {
     const QString message = failureMessage(end, peer, error, m_answerTimeout);
     const QByteArray line = "halvora: " + message.toUtf8() + " (" + error.name().toUtf8() + ")\n";

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QEvent>
+#include <QMetaObject>
 #include <QScopeGuard>
 #include <QSessionManager>
 #include <cstdio>
@@ -103,6 +104,19 @@ void TApplication::HandleException(const Exception& error) {
         return;
     }
     ShowException(error);
+}
+
+void TApplication::HandleExceptionLater(std::exception_ptr error) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, error] {
+            try {
+                std::rethrow_exception(error);
+            } catch (const Exception& raised) {
+                HandleException(raised);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QString>
+#include <exception>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -61,6 +62,9 @@ public:
     // What the toolkit does with an error that escaped a handler: nothing for EAbort, else the
     // default error display.
     void HandleException(const Exception& error);
+    // The same for an error caught where no exception may leave (a D-Bus reply's handler, which
+    // Qt's signal machinery calls): handled from an event of its own, once the delivery is over.
+    void HandleExceptionLater(std::exception_ptr error);
 
     // One process-wide set, refreshed in place when the locale changes.
     const TimeSettings& timeSettings() const { return m_timeSettings; }

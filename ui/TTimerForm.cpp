@@ -1,6 +1,8 @@
 #include "ui/TTimerForm.h"
 
+#include "core/Exceptions.h"
 #include "toolkit/MessageDialog.h"
+#include "toolkit/TApplication.h"
 #include "toolkit/TButton.h"
 #include "toolkit/TCheckBox.h"
 #include "toolkit/TDateTimePicker.h"
@@ -16,6 +18,7 @@
 #include <QRect>
 #include <QShowEvent>
 #include <algorithm>
+#include <exception>
 
 TTimerForm* TimerForm = nullptr;
 
@@ -60,7 +63,12 @@ TTimerForm::~TTimerForm() {
 }
 
 void TTimerForm::powerActionFailed(const std::string& message) {
-    m_controller->PowerActionFailed(message);
+    // The failure arrives inside the D-Bus reply's handler, which no exception may leave.
+    try {
+        m_controller->PowerActionFailed(message);
+    } catch (const Exception&) {
+        TApplication::instance()->HandleExceptionLater(std::current_exception());
+    }
 }
 
 void TTimerForm::showEvent(QShowEvent* event) {

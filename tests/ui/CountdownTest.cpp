@@ -57,11 +57,16 @@ TEST_F(TimerFormTest, APowerActionThatFailsShowsItsReasonInTheErrorBoxAndTheCloc
                                                           : QStringLiteral("other")));
         box.accept();
     });
-    QTimer::singleShot(0, form.get(), [this] {
-        power.fail("PowerOff was refused by systemd-logind: Access denied");
+    // The failure comes inside a D-Bus reply's handler: no error may leave the report, and the
+    // box follows once the report has returned.
+    bool reportReturnedBeforeTheBox = false;
+    QTimer::singleShot(0, form.get(), [this, &shown, &reportReturnedBeforeTheBox] {
+        EXPECT_NO_THROW(power.fail("PowerOff was refused by systemd-logind: Access denied"));
+        reportReturnedBeforeTheBox = shown.isEmpty();
     });
 
     ASSERT_TRUE(QTest::qWaitFor([&shown] { return !shown.isEmpty(); }, 5000));
+    EXPECT_TRUE(reportReturnedBeforeTheBox);
     EXPECT_EQ(shown,
               QStringList{"Halvora|PowerOff was refused by systemd-logind: Access denied.|stop"});
     clock.advanceSeconds(5);
