@@ -101,10 +101,20 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
                                         QStringLiteral("Close no application first."));
     const QCommandLineOption start(QStringLiteral("start"),
                                    QStringLiteral("Press Start once the window is shown."));
-    parser.addOptions({help, versionOption, countdown, at, action, closeApp, noCloseApp, start});
+    const QCommandLineOption status(
+        QStringLiteral("status"),
+        QStringLiteral(
+            "Print each running Halvora's countdown, or idle, and exit: 1 when none runs."));
+    const QCommandLineOption cancel(
+        QStringLiteral("cancel"),
+        QStringLiteral("Cancel every running countdown as its window's Cancel does, print what was "
+                       "canceled, and exit: 1 when none was counting."));
+    parser.addOptions(
+        {help, versionOption, countdown, at, action, closeApp, noCloseApp, start, status, cancel});
 
-    const QString options = QStringLiteral(
-        "--help, --version, --countdown, --at, --action, --close-app, --no-close-app, --start");
+    const QString options =
+        QStringLiteral("--help, --version, --countdown, --at, --action, --close-app, "
+                       "--no-close-app, --start, --status, --cancel");
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
@@ -135,6 +145,16 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
     if (!parser.positionalArguments().isEmpty()) {
         return badArgument(program, QStringLiteral("unexpected argument '%1'; the options are %2")
                                         .arg(parser.positionalArguments().first(), options));
+    }
+    if (parser.isSet(status) || parser.isSet(cancel)) {
+        const QCommandLineOption& asked = parser.isSet(status) ? status : cancel;
+        QStringList named = parser.optionNames();
+        named.removeDuplicates();
+        if (named.size() > 1) {
+            return badArgument(
+                program, QStringLiteral("--%1 takes no other option").arg(asked.names().first()));
+        }
+        return parser.isSet(status) ? AskRunning::Status : AskRunning::Cancel;
     }
     if (parser.isSet(countdown) && parser.isSet(at)) {
         return badArgument(program, QStringLiteral("--countdown and --at exclude each other"));

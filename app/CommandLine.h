@@ -6,14 +6,16 @@
 #include <QStringList>
 #include <variant>
 
-// What the program's arguments ask for: a window with these choices, or only a text to print
-// and an exit status (help, version, or one line about a bad argument).
+// What the program's arguments ask for: a window with these choices, only a text to print and an
+// exit status (help, version, or one line about a bad argument), or the running instances asked.
 struct PrintAndExit {
     QString text;
     bool toStandardError = false;
     int exitStatus = 0;
 };
-using CommandLine = std::variant<StartChoices, PrintAndExit>;
+// --status or --cancel: a question to the instances that run, answered without a window.
+enum class AskRunning { Status, Cancel };
+using CommandLine = std::variant<StartChoices, PrintAndExit, AskRunning>;
 
 // Parses `arguments`, the program's name first. Needs no application object and no display.
 CommandLine parseCommandLine(const QStringList& arguments, const QString& version);

@@ -10,14 +10,17 @@
 #include "system/SessionManagerConnection.h"
 #include "system/SystemClock.h"
 #include "system/TerminationSignals.h"
+#include "system/dbus/CountdownService.h"
 #include "system/dbus/DesktopNotifier.h"
 #include "system/dbus/LogindInhibitor.h"
+#include "system/dbus/RunningCountdowns.h"
 #include "system/dbus/SystemSleepWatch.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TButton.h"
 #include "toolkit/WindowSystemKind.h"
 #include "ui/TTimerForm.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QIcon>
@@ -30,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +68,29 @@ int print(const PrintAndExit& answer) {
     return answer.exitStatus;
 }
 
+// --status and --cancel, over this user's session bus; no display is needed.
+int askRunning(int argc, char* argv[], AskRunning request) {
+    const QCoreApplication application(argc, argv);
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const std::vector<RunningCountdown> running = runningCountdowns(bus);
+    bool any = false;
+    for (const RunningCountdown& instance : running) {
+        if (request == AskRunning::Status) {
+            std::printf("%s\n", qPrintable(instance.text()));
+            any = true;
+        } else if (instance.counting && cancelCountdown(bus, instance)) {
+            std::printf("canceled: %s\n", qPrintable(instance.text()));
+            any = true;
+        }
+    }
+    if (!any) {
+        std::fprintf(stderr, "halvora: %s\n",
+                     request == AskRunning::Status ? "Halvora does not run in this session"
+                                                   : "no countdown runs in this session");
+    }
+    return any ? 0 : 1;
+}
+
 } // namespace
 
 int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
@@ -72,6 +99,9 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
         parseCommandLine(argumentList(argc, argv), QStringLiteral(HALVORA_VERSION));
     if (const auto* answer = std::get_if<PrintAndExit>(&commandLine)) {
         return print(*answer);
+    }
+    if (const auto* request = std::get_if<AskRunning>(&commandLine)) {
+        return askRunning(argc, argv, *request);
     }
     const StartChoices& choices = std::get<StartChoices>(commandLine);
     if (const std::optional<std::string> reason = displayUnavailable()) {
@@ -105,6 +135,7 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     auto* inhibitor = new LogindInhibitor(QDBusConnection::systemBus(), &application);
     auto* notifier = new DesktopNotifier(QDBusConnection::sessionBus(), &application);
     auto* sleep = new SystemSleepWatch(QDBusConnection::systemBus(), &application);
+    auto* offered = new CountdownService(QDBusConnection::sessionBus(), clock, &application);
     // The plugins the program runs on, the platform with its theme and input method, are loaded
     // with the application object. Every image it shows is a PNG, which Qt reads itself; without
     // a plugin path Qt no longer loads every image plugin installed to find that out, as the
@@ -130,6 +161,10 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
         // The notification's Cancel is the window's.
         QObject::connect(notifier, &DesktopNotifier::cancelRequested, TimerForm->ButtonCancel,
                          &TButton::click);
+        // So is the one asked for on the session bus, which also hears the countdown's course.
+        QObject::connect(offered, &CountdownService::cancelRequested, TimerForm->ButtonCancel,
+                         &TButton::click);
+        TimerForm->addCountdownListener(*offered);
         // Once the window is up: the window system is ready before the first search.
         QTimer::singleShot(0, &application, [&windows] { windows.prepare(); });
         if (!choices.empty()) {

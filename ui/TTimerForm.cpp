@@ -51,10 +51,11 @@ TTimerForm::TTimerForm(const TimerFormPorts& ports)
         m_warden =
             std::make_unique<ActionWarden>(*ports.inhibitor, *ports.notifier, ports.clock,
                                            ports.timeSettings, ports.applicationTitle, OneMinute);
+        m_listeners.add(*m_warden);
     }
     m_controller = std::make_unique<CountdownController>(
         CountdownPorts{*this, *this, ports.beep, *m_closer, ports.power, ports.clock,
-                       ports.timeSettings, ports.applicationTitle, m_warden.get(), ports.sleep});
+                       ports.timeSettings, ports.applicationTitle, &m_listeners, ports.sleep});
     m_power.setListener(this);
 }
 

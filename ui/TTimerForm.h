@@ -2,6 +2,7 @@
 
 #include "core/ActionWarden.h"
 #include "core/CountdownController.h"
+#include "core/CountdownListeners.h"
 #include "core/CountdownView.h"
 #include "core/Ports.h"
 #include "core/TimerPort.h"
@@ -120,6 +121,10 @@ public:
     // PowerActionListener: the countdown's handler of a power action that did not go through.
     void powerActionFailed(const std::string& message) override;
 
+    // Whatever else follows the countdown, besides the warning; each must last until the window is
+    // destroyed.
+    void addCountdownListener(CountdownListener& listener) { m_listeners.add(listener); }
+
     // WheelStepView, over the controls' current places
     TPoint clientOrigin() const override;
     TControlBounds bounds(ControlName control) const override;
@@ -146,6 +151,7 @@ private:
     std::unique_ptr<AppCloser> m_closer;
     // Destroyed after the controller, which may still tell it of the countdown's end.
     std::unique_ptr<ActionWarden> m_warden;
+    CountdownListeners m_listeners;
     std::unique_ptr<CountdownController> m_controller;
     WheelStepper m_wheel{*this, *this};
 };

@@ -17,7 +17,8 @@ PROGRAM = os.environ["HALVORA_PROGRAM"]
 HELPERS = os.environ["HALVORA_E2E_HELPERS"]
 HERE = os.path.dirname(os.path.abspath(__file__))
 MAN_PAGE = os.path.join(HERE, "..", "..", "man", "halvora.1")
-OPTIONS = "--help, --version, --countdown, --at, --action, --close-app, --no-close-app, --start"
+OPTIONS = ("--help, --version, --countdown, --at, --action, --close-app, --no-close-app, --start, "
+           "--status, --cancel")
 
 
 def run_without_display(*arguments):
@@ -54,6 +55,9 @@ BAD_ARGUMENTS = {
                    "--countdown and --at exclude each other"),
     "closing_and_not_closing": (["--close-app", "x", "--no-close-app"],
                                 "--close-app and --no-close-app exclude each other"),
+    "status_with_an_option_of_the_window": (["--status", "--countdown", "0:10:00"],
+                                            "--status takes no other option"),
+    "cancel_with_status": (["--cancel", "--status"], "--status takes no other option"),
     "an_empty_title_fragment": (["--close-app", ""],
                                 "--close-app needs a text that the window's title contains; "
                                 "--no-close-app closes none"),

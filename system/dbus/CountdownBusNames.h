@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Where each running instance offers its countdown on the session bus: a name of its own, made
+// of the prefix and its process id, with one object that has the interface.
+namespace CountdownBus {
+inline const QString ServicePrefix = QStringLiteral("org.halvora.Halvora.Instance");
+inline const QString Path = QStringLiteral("/org/halvora/Halvora");
+inline const QString Interface = QStringLiteral("org.halvora.Halvora.Countdown");
+} // namespace CountdownBus
