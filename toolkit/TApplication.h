@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 #include <exception>
-#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -34,9 +33,8 @@ public:
     // that to every window title, so the form's caption would no longer be the caption it set.
     void setTitle(const QString& title) { m_title = title; }
 
-    // Creates a form of class T into `form`. The variable holds the form before T's constructor
-    // body runs, since handlers that the constructor calls may read it. The first form created
-    // becomes the main form. If the constructor throws, `form` is null again and the error goes on.
+    // Creates a form of class T into `form`. The first form created becomes the main form. If the
+    // constructor throws, `form` is null and the error goes on.
     template <typename T, typename... Args> void CreateForm(T*& form, Args&&... args);
 
     TForm* MainForm() const;
@@ -102,14 +100,7 @@ private:
 
 template <typename T, typename... Args> void TApplication::CreateForm(T*& form, Args&&... args) {
     static_assert(std::is_base_of_v<TForm, T>, "a form derives from TForm");
-    void* storage = ::operator new(sizeof(T));
-    form = static_cast<T*>(storage);
-    try {
-        form = new (storage) T(std::forward<Args>(args)...);
-    } catch (...) {
-        ::operator delete(storage);
-        form = nullptr;
-        throw;
-    }
+    form = nullptr;
+    form = new T(std::forward<Args>(args)...);
     adoptForm(form);
 }

@@ -29,7 +29,6 @@ public:
     void setDown(bool down);
 
     // A flat button draws no frame unless the pointer is over it or it is down.
-    bool Flat() const { return autoRaise(); }
     void setFlat(bool flat) { setAutoRaise(flat); }
 
     TNotifyEvent OnClick;

@@ -100,8 +100,7 @@ TEST(FormLoadTest, ControlsAndOwnFontsScaleByTheTextHeightOfTheAdaptedWindowFont
 // A form whose constructor reads the form variable, as handlers called from it do.
 class ProbeForm : public TForm {
 public:
-    explicit ProbeForm(ProbeForm*& variable, bool fail = false)
-        : sawItselfInTheVariable(variable == this) {
+    explicit ProbeForm(bool fail = false) {
         if (fail) {
             throw EConvertError("Invalid argument to time encode");
         }
@@ -111,7 +110,6 @@ public:
             canClose = allowClose;
         };
     }
-    bool sawItselfInTheVariable;
     int closeQueries = 0;
     bool allowClose = true;
 };
@@ -121,7 +119,7 @@ public:
 class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TApplication::instance()->CreateForm(form, form);
+        TApplication::instance()->CreateForm(form);
         ASSERT_EQ(TApplication::instance()->MainForm(), form);
     }
     void TearDown() override { delete form; }
@@ -145,13 +143,9 @@ protected:
     ProbeForm* form = nullptr;
 };
 
-TEST_F(MainFormTest, VariableHoldsTheFormBeforeItsConstructorBodyRuns) {
-    EXPECT_TRUE(form->sawItselfInTheVariable);
-}
-
 TEST_F(MainFormTest, FailingConstructorLeavesTheVariableNullAndTheErrorGoesOn) {
     ProbeForm* failing = nullptr;
-    EXPECT_THROW(TApplication::instance()->CreateForm(failing, failing, true), EConvertError);
+    EXPECT_THROW(TApplication::instance()->CreateForm(failing, true), EConvertError);
     EXPECT_EQ(failing, nullptr);
     EXPECT_EQ(TApplication::instance()->MainForm(), form);
 }
