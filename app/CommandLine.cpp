@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "core/SessionEnd.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDate>
@@ -14,7 +16,6 @@ constexpr int BadArguments = 2;
 const QString DurationForm = QStringLiteral("H:MM:SS from 0:00:00 to 23:59:59");
 const QString MomentForm =
     QStringLiteral("[YYYY-MM-DD ]HH:MM[:SS], a day from 1601-01-01 to 9999-12-31");
-const QString ActionForm = QStringLiteral("poweroff, reboot or logoff");
 
 PrintAndExit badArgument(const QString& program, const QString& what) {
     return {program + QStringLiteral(": ") + what + QLatin1Char('\n'), true, BadArguments};
@@ -61,10 +62,23 @@ std::optional<StartChoices::Moment> moment(const QString& text) {
     return result;
 }
 
+QStringList actionWords() {
+    QStringList words;
+    for (SessionEnd end : SessionEnds) {
+        words.append(QString::fromLatin1(sessionEndWord(end)));
+    }
+    return words;
+}
+
+// "poweroff, reboot or logoff"
+QString actionForm() {
+    QStringList words = actionWords();
+    const QString last = words.takeLast();
+    return words.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
 std::optional<int> actionIndex(const QString& text) {
-    const QStringList actions{QStringLiteral("poweroff"), QStringLiteral("reboot"),
-                              QStringLiteral("logoff")};
-    const qsizetype index = actions.indexOf(text.toLower());
+    const qsizetype index = actionWords().indexOf(text.toLower());
     return index < 0 ? std::nullopt : std::optional<int>(static_cast<int>(index));
 }
 
@@ -92,7 +106,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
         QStringLiteral("[YYYY-MM-DD ]HH:MM[:SS]"));
     const QCommandLineOption action(QStringLiteral("action"),
                                     QStringLiteral("What happens when the time is up."),
-                                    QStringLiteral("poweroff|reboot|logoff"));
+                                    actionWords().join(QLatin1Char('|')));
     const QCommandLineOption closeApp(
         QStringLiteral("close-app"),
         QStringLiteral("First press Escape in the window whose title contains TEXT."),
@@ -184,7 +198,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
         choices.actionIndex = actionIndex(parser.value(action));
         if (!choices.actionIndex) {
             return badArgument(program, QStringLiteral("--action '%1' is not one of %2")
-                                            .arg(parser.value(action), ActionForm));
+                                            .arg(parser.value(action), actionForm()));
         }
     }
     if (parser.isSet(closeApp)) {

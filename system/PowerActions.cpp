@@ -9,6 +9,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -21,17 +22,8 @@ const QString logindManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString logindPeer = QStringLiteral("systemd-logind");
 const QString sessionManagerPeer = QStringLiteral("the session manager");
 
-// The action as the window names it.
 QString actionName(SessionEnd end) {
-    switch (end) {
-    case SessionEnd::PowerOff:
-        return QStringLiteral("PowerOff");
-    case SessionEnd::Reboot:
-        return QStringLiteral("ReBoot");
-    case SessionEnd::LogOff:
-        return QStringLiteral("LogOff");
-    }
-    return {};
+    return QString::fromLatin1(sessionEndName(end));
 }
 
 bool isError(const QDBusMessage& answer) {
@@ -92,10 +84,11 @@ void PowerActions::setListener(PowerActionListener* listener) {
 }
 
 void PowerActions::perform(int actionIndex) {
-    if (actionIndex < 0 || actionIndex > 2) {
+    const std::optional<SessionEnd> chosen = sessionEndAt(actionIndex);
+    if (!chosen) {
         return;
     }
-    const auto end = static_cast<SessionEnd>(actionIndex);
+    const SessionEnd end = *chosen;
     logExpiryStep("power-begin");
     if (const std::optional<const SessionManager*> running = m_sessionManager->running()) {
         ask(*running, end);

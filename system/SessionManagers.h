@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/SessionEnd.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <array>
-
-// The three ways to end the session, in the order of the action index.
-enum class SessionEnd { PowerOff, Reboot, LogOff };
 
 struct SessionManagerRequest {
     QString method;

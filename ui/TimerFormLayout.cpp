@@ -1,6 +1,7 @@
 // The stored layout of the main window, designed at 120 pixels per inch, and its event bindings.
 
 #include "core/Colors.h"
+#include "core/SessionEnd.h"
 #include "toolkit/ColorConversion.h"
 #include "toolkit/TButton.h"
 #include "toolkit/TCheckBox.h"
@@ -15,6 +16,7 @@
 #include "ui/TTimerForm.h"
 
 #include <QPalette>
+#include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
@@ -245,8 +247,11 @@ void TTimerForm::applyFurtherProperties() {
     startPalette.setColor(QPalette::ButtonText, toQColor(clLime));
     ButtonStart->setPalette(startPalette);
 
-    RadioGroupAction->setItems(
-        {QStringLiteral("PowerOff"), QStringLiteral("ReBoot"), QStringLiteral("LogOff")});
+    QStringList actions;
+    for (SessionEnd end : SessionEnds) {
+        actions.append(QString::fromLatin1(sessionEndName(end)));
+    }
+    RadioGroupAction->setItems(actions);
     RadioGroupAction->setItemIndex(0);
 
     for (TLabel* big : {TLText, CurrTimeLabel}) {
