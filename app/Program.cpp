@@ -13,6 +13,7 @@
 #include "system/dbus/CountdownService.h"
 #include "system/dbus/DesktopNotifier.h"
 #include "system/dbus/LogindInhibitor.h"
+#include "system/dbus/RefusalForesight.h"
 #include "system/dbus/RunningCountdowns.h"
 #include "system/dbus/SystemSleepWatch.h"
 #include "toolkit/TApplication.h"
@@ -136,6 +137,12 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     auto* notifier = new DesktopNotifier(QDBusConnection::sessionBus(), &application);
     auto* sleep = new SystemSleepWatch(QDBusConnection::systemBus(), &application);
     auto* offered = new CountdownService(QDBusConnection::sessionBus(), clock, &application);
+    // A notification of its own, beside the minute's warning: either may be shown without the
+    // other, and each has its Cancel.
+    auto* refusalNotifier = new DesktopNotifier(QDBusConnection::sessionBus(), &application);
+    auto* foresight =
+        new RefusalForesight(QDBusConnection::sessionBus(), QDBusConnection::systemBus(),
+                             *refusalNotifier, application.timeSettings(), &application);
     // The plugins the program runs on, the platform with its theme and input method, are loaded
     // with the application object. Every image it shows is a PNG, which Qt reads itself; without
     // a plugin path Qt no longer loads every image plugin installed to find that out, as the
@@ -165,6 +172,9 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
         QObject::connect(offered, &CountdownService::cancelRequested, TimerForm->ButtonCancel,
                          &TButton::click);
         TimerForm->addCountdownListener(*offered);
+        QObject::connect(refusalNotifier, &DesktopNotifier::cancelRequested,
+                         TimerForm->ButtonCancel, &TButton::click);
+        TimerForm->addCountdownListener(*foresight);
         // Once the window is up: the window system is ready before the first search.
         QTimer::singleShot(0, &application, [&windows] { windows.prepare(); });
         if (!choices.empty()) {
