@@ -9,6 +9,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -45,6 +46,30 @@ def wait_for(condition, timeout, what):
         time.sleep(0.02)
 
 
+class DidNotStart(TimeoutError):
+    """A part of a desktop that did not come up by its start-up deadline."""
+
+
+def start_retrying_once(start, undo):
+    """Brings a desktop up by start(); when a part of it misses its start-up deadline (on a loaded
+    machine, say), says so on standard error and in the file that HALVORA_SETUP_RETRIES names,
+    which ./test prints after the run, undoes what came up and starts once more. Only a start-up
+    is tried twice, never a test's assertions."""
+    try:
+        start()
+        return
+    except (TimeoutError, subprocess.TimeoutExpired) as missed:
+        what = str(missed)
+    test = os.environ.get("HALVORA_TEST_NAME", os.path.basename(sys.argv[0]))
+    print(f"set-up retried once: {test}: {what}", file=sys.stderr, flush=True)
+    if "HALVORA_SETUP_RETRIES" in os.environ:
+        with open(os.environ["HALVORA_SETUP_RETRIES"], "a", encoding="utf-8") as retries:
+            first_line = what.partition("\n")[0]
+            retries.write(f"{test}: {first_line}\n")
+    undo()
+    start()
+
+
 def read_accessible(desktop, *arguments):
     """What accessible.py prints of the desktop's programs for these arguments, or None while
     nothing there is readable yet."""
@@ -65,11 +90,15 @@ def stop_process(process, timeout=5):
 
 class PrivateDesktop:
     """Without `window_manager`, the screen has none until a program of the desktop starts one, as
-    a desktop's session manager does."""
+    a desktop's session manager does. With `accessibility` its programs can be read over AT-SPI,
+    and with `notifications` a notification server shows their notifications."""
 
-    def __init__(self, window_manager=True, screen="1024x768"):
+    def __init__(self, window_manager=True, screen="1024x768", accessibility=False,
+                 notifications=False):
         self.window_manager = window_manager
         self.screen = screen  # the X server's one screen, width x height in pixels
+        self.accessibility = accessibility
+        self.notifications = notifications
         self.root = None
         self.display = None
         self.x_server = None
@@ -80,7 +109,7 @@ class PrivateDesktop:
 
     def __enter__(self):
         try:
-            self.start()
+            start_retrying_once(self.start, self.stop)
         except BaseException:
             self.stop()
             raise
@@ -99,6 +128,10 @@ class PrivateDesktop:
         self.session_bus = self._start_bus("session")
         self.system_bus = self._start_bus("system")
         self._start_logind()
+        if self.accessibility:
+            self.start_accessibility()
+        if self.notifications:
+            self.start_notifications()
 
     def stop(self):
         for process in reversed(self._peers):
@@ -106,6 +139,7 @@ class PrivateDesktop:
             if process.stdout:
                 process.stdout.close()
         self._peers.clear()
+        self.display = self.x_server = self.session_bus = self.system_bus = None
         if self.root:
             shutil.rmtree(self.root, ignore_errors=True)
             self.root = None
@@ -166,7 +200,7 @@ class PrivateDesktop:
                 if fd is not None:
                     os.close(fd)
         if not number.isdigit():
-            raise RuntimeError("Xvfb did not report a display number")
+            raise DidNotStart("Xvfb did not report a display number")
         return ":" + number
 
     def _start_window_manager(self):
@@ -174,19 +208,27 @@ class PrivateDesktop:
         with open(log_path, "w") as log:
             openbox = self.spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")],
                                  stdout=subprocess.DEVNULL, stderr=log)
+        # one that has ended will not come up: no need to wait out the deadline for it
         try:
-            self.wait_for_window_manager()
-        except TimeoutError as error:
-            # say why: a window manager that ended, or one still starting on a busy machine
-            status = openbox.poll()
-            state = "still runs" if status is None else f"ended with status {status}"
-            with open(log_path, encoding="utf-8", errors="replace") as log:
-                said = log.read().strip() or "nothing"
-            raise TimeoutError(f"{error}; openbox {state} and said: {said}") from None
+            wait_for(lambda: openbox.poll() is not None or self._has_window_manager(), 20,
+                     "a window manager to manage the screen")
+        except TimeoutError:
+            pass
+        status = openbox.poll()
+        if status is None and self._has_window_manager():
+            return
+        # say why: a window manager that ended, or one still starting on a busy machine
+        state = "still runs" if status is None else f"ended with status {status}"
+        with open(log_path, encoding="utf-8", errors="replace") as log:
+            said = log.read().strip() or "nothing"
+        raise DidNotStart(f"no window manager managed the screen within 20 s: openbox {state} "
+                          f"and said: {said}")
 
     def wait_for_window_manager(self, timeout=20):
-        wait_for(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                 timeout, "a window manager to manage the screen")
+        wait_for(self._has_window_manager, timeout, "a window manager to manage the screen")
+
+    def _has_window_manager(self):
+        return "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
 
     def client_windows(self):
         """The windows the window manager manages, as (window id, pid of the program, class)."""
@@ -212,7 +254,7 @@ class PrivateDesktop:
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         address = process.stdout.readline().strip()
         if not address:
-            raise RuntimeError(f"the private {role} bus did not start")
+            raise DidNotStart(f"the private {role} bus did not report its address")
         return address
 
     def _start_logind(self):

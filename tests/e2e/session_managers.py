@@ -9,7 +9,7 @@ import shutil
 
 import dbus
 
-from desktop import HERE, stop_process, wait_for
+from desktop import HERE, PrivateDesktop, stop_process, wait_for
 
 XFCONFD = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
 
@@ -166,6 +166,8 @@ class LeastSession:
     def stop(self):
         """Ends the session manager if the session has not ended it, and removes the socket that
         xfce4-session leaves behind."""
+        if self.process is None:
+            return
         stop_process(self.process)
         socket = f"/tmp/.ICE-unix/{self.process.pid}"
         if os.path.exists(socket):
@@ -174,3 +176,25 @@ class LeastSession:
     def log(self):
         with open(self.log_path, encoding="utf-8", errors="replace") as log:
             return log.read()
+
+
+class SessionDesktop(PrivateDesktop):
+    """A private desktop running one session manager's least session, which starts the window
+    manager; the session's start-up is part of the desktop's, tried once more with it should a
+    part of it not come up in time. The session ends with the desktop."""
+
+    def __init__(self, manager):
+        super().__init__(window_manager=False)
+        self.manager = manager
+        self.session = None
+
+    def start(self):
+        super().start()
+        self.session = LeastSession(self, self.manager)
+        self.session.start()
+
+    def stop(self):
+        if self.session:
+            self.session.stop()
+            self.session = None
+        super().stop()

@@ -4,23 +4,17 @@ passed while the program stood still between logind's PrepareForSleep signals is
 minute after the wake, not before. Run by hand after a build:
     /usr/bin/python3 tests/e2e/slow_around_the_countdown.py"""
 
-import os
 import signal
 import time
 import unittest
 
-from desktop import PrivateDesktop, Program, wait_for
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-PROGRAM = os.environ.get("HALVORA_PROGRAM", os.path.join(
-    HERE, "..", "..", "build", "tests", "e2e", "halvora-private-settings"))
+from desktop import Program, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
 
-class RealTimingsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.desktop.start_notifications()
+class RealTimingsTest(DesktopTestCase):
+    desktop_options = {"notifications": True}
+    measures_window_font = False
 
     def calls(self, method, since=0):
         return [arguments for name, arguments in self.desktop.notification_calls()[since:]

@@ -16,8 +16,8 @@ exec echo "$DISPLAY" > {display_file}
 
 
 class SwayDesktop(PrivateDesktop):
-    def __init__(self):
-        super().__init__()
+    def __init__(self, **options):
+        super().__init__(**options)
         self.wayland = None
         self.sway_socket = None
 
@@ -45,7 +45,7 @@ class SwayDesktop(PrivateDesktop):
                 return display and (sockets[0], os.path.join(runtime, ipc[0]), display)
             return None
 
-        self.wayland, self.sway_socket, display = wait_for(started, 20, "sway to start")
+        self.wayland, self.sway_socket, display = wait_for(started, 20, "sway to open its sockets")
         return display
 
     def _start_window_manager(self):

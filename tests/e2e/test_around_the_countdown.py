@@ -6,33 +6,22 @@ sleep is played by stopping the program between logind's two PrepareForSleep sig
 minute before a longer countdown is checked with a countdown shorter than a minute, which is warned
 of at Start; the lead itself is checked in the core's tests with a clock of their own."""
 
-import os
 import re
 import signal
 import time
 import unittest
 
 import halvora_window as ui
-from desktop import PrivateDesktop, Program, read_accessible, wait_for
-
-PROGRAM = os.environ["HALVORA_PROGRAM"]
-HELPERS = os.environ["HALVORA_E2E_HELPERS"]
+from desktop import Program, read_accessible, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
 
-class AroundTheCountdown(unittest.TestCase):
-    notifications = True
-
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        if cls.notifications:
-            cls.desktop.start_notifications()
-        cls.desktop.start_accessibility()
-        cls.text_height = ui.window_font_text_height(
-            cls.desktop, os.path.join(HELPERS, "window-font-height"))
+class AroundTheCountdown(DesktopTestCase):
+    desktop_options = {"accessibility": True, "notifications": True}
 
     def setUp(self):
-        self.earlier_calls = len(self.desktop.notification_calls()) if self.notifications else 0
+        self.earlier_calls = (len(self.desktop.notification_calls())
+                              if self.desktop.notifications else 0)
         self.earlier_requests = len(self.desktop.power_requests())
 
     def start(self, *arguments):
@@ -174,7 +163,7 @@ class SleepTest(AroundTheCountdown):
 
 
 class WithoutPeersTest(AroundTheCountdown):
-    notifications = False
+    desktop_options = {"accessibility": True}
 
     def test_without_a_notification_server_or_a_lock_the_countdown_runs_on(self):
         self.desktop.logind_mock().AddMethod(

@@ -9,9 +9,9 @@ import subprocess
 import time
 import unittest
 
-from desktop import PrivateDesktop, Program, end_with_parent, stop_process, wait_for
+from desktop import Program, end_with_parent, stop_process, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
 TEST_WINDOW = os.environ["HALVORA_X11_TEST_WINDOW"]
 LOCALES = os.environ["HALVORA_LOCALES"]  # compiled by the test set-up
 NOT_PRESSED = ('halvora: Escape was not pressed: the window "My MIXMP3 Player" did not take the '
@@ -42,10 +42,8 @@ class TestWindow:
         self.process.stdout.close()
 
 
-class CloserTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
+class CloserTest(DesktopTestCase):
+    measures_window_font = False
 
     def window(self, name, title, state="normal", focus="takes"):
         window = TestWindow(self.desktop, name, title, state, focus)

@@ -11,10 +11,9 @@ import time
 import unittest
 
 import halvora_window as ui
-from desktop import PrivateDesktop, Program, read_accessible, wait_for
+from desktop import Program, read_accessible, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
-HELPERS = os.environ["HALVORA_E2E_HELPERS"]
 HERE = os.path.dirname(os.path.abspath(__file__))
 MAN_PAGE = os.path.join(HERE, "..", "..", "man", "halvora.1")
 OPTIONS = ("--help, --version, --countdown, --at, --action, --close-app, --no-close-app, --start, "
@@ -119,13 +118,8 @@ RESTORED = {"CheckBoxOldApp_Checked": "False", "AppEdit_Text": "restored",
             "TimePickerRC_Date": "36597.5", "DatePicker_Checked": "True"}
 
 
-class OptionsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.desktop.start_accessibility()
-        cls.text_height = ui.window_font_text_height(
-            cls.desktop, os.path.join(HELPERS, "window-font-height"))
+class OptionsTest(DesktopTestCase):
+    desktop_options = {"accessibility": True}
 
     def accessible(self, *arguments):
         text = read_accessible(self.desktop, *arguments)

@@ -7,9 +7,8 @@ import os
 import re
 import unittest
 
-from desktop import PrivateDesktop, Program, read_accessible, wait_for
-
-PROGRAM = os.environ["HALVORA_PROGRAM"]
+from desktop import Program, read_accessible, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
 # Each screen: the X resources a desktop sets, and the program's environment. At 120 ppi Qt scales
 # the whole window by 1.25 over a layout for 96; without that, the layout itself is for 120.
@@ -112,11 +111,9 @@ class Frame:
         return rows, columns
 
 
-class GroupFrameTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.desktop.start_accessibility()
+class GroupFrameTest(DesktopTestCase):
+    desktop_options = {"accessibility": True}
+    measures_window_font = False
 
     def extents(self):
         lines = (read_accessible(self.desktop, "extents") or "").splitlines()

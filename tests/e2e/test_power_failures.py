@@ -5,7 +5,6 @@ the peer's reason, the clock runs again, and Start starts the next countdown and
 A session manager whose name has no owner is no session manager: logind takes the request, and no
 box shows. Message boxes and labels are read over AT-SPI, as an assistive tool reads them."""
 
-import os
 import subprocess
 import sys
 import time
@@ -14,11 +13,8 @@ import unittest
 import dbus
 
 import halvora_window as ui
-from desktop import (SYSTEM_PYTHON, PrivateDesktop, Program, end_with_parent, read_accessible,
-                     stop_process, wait_for)
-
-PROGRAM = os.environ["HALVORA_PROGRAM"]
-HELPERS = os.environ["HALVORA_E2E_HELPERS"]  # where window-font-height is
+from desktop import SYSTEM_PYTHON, Program, end_with_parent, read_accessible, stop_process, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
 LOGIND_MANAGER = "org.freedesktop.login1.Manager"
 XFCE = ("org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session.Manager")
@@ -55,13 +51,8 @@ class SessionManagerMock:
         stop_process(self.process)
 
 
-class PowerRequestTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.desktop.start_accessibility()
-        cls.text_height = ui.window_font_text_height(
-            cls.desktop, os.path.join(HELPERS, "window-font-height"))
+class PowerRequestTest(DesktopTestCase):
+    desktop_options = {"accessibility": True}
 
     def setUp(self):
         self.earlier = len(self.all_logind_requests())

@@ -6,10 +6,9 @@ import os
 import unittest
 
 import halvora_window as ui
-from desktop import PrivateDesktop, Program, wait_for
+from desktop import Program, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
-HELPERS = os.environ["HALVORA_E2E_HELPERS"]  # where window-font-height is
 BUTTONS = ("ButtonStart", "ButtonCancel", "ButtonClose")
 
 
@@ -29,13 +28,12 @@ def settled_frame(window):
                     "the frame to settle")
 
 
-class ScaleFactorTest(unittest.TestCase):
+class ScaleFactorTest(DesktopTestCase):
     """A scale factor of 2 on a screen of 1280 x 1024 pixels: the layout's outer 867 pixels are not
     scaled, so the window would be 1734 pixels wide."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop(screen="1280x1024"))
+    desktop_options = {"screen": "1280x1024"}
+    measures_window_font = False
 
 
 # What the settings file holds: nothing (the layout's place and size), or bounds wider than the
@@ -65,14 +63,8 @@ for name, keys in OPENINGS.items():
             whole_frame_test(keys))
 
 
-class NarrowBoundsTest(unittest.TestCase):
+class NarrowBoundsTest(DesktopTestCase):
     """Stored bounds far narrower and lower than the window's controls."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.text_height = ui.window_font_text_height(
-            cls.desktop, os.path.join(HELPERS, "window-font-height"))
 
     def caption_after(self, window, previous):
         return wait_for(lambda: (title := window.title()) != previous and title, 10,

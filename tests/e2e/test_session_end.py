@@ -18,22 +18,15 @@ import unittest
 
 import halvora_window as ui
 from desktop import PrivateDesktop, Program, stop_process, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
-HELPERS = os.environ["HALVORA_E2E_HELPERS"]
 BOUND_BY_PERMISSIONS = ("setpriv", "--bounding-set=-dac_override,-dac_read_search",
                         "--inh-caps=-dac_override,-dac_read_search")
 FAILURE_LINE = "Halvora: Unable to write to Halvora."
 SIGNALS = {"sigterm": signal.SIGTERM, "sighup": signal.SIGHUP, "sigint": signal.SIGINT}
 
 
-class UnwritableSettingsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.text_height = ui.window_font_text_height(
-            cls.desktop, os.path.join(HELPERS, "window-font-height"))
-
+class UnwritableSettingsTest(DesktopTestCase):
     def start(self):
         settings = self.desktop.settings_directory()
         os.chmod(settings, 0o555)

@@ -27,11 +27,10 @@ import traceback
 import unittest
 
 import halvora_window as ui
-from desktop import PrivateDesktop, Program, wait_for
-from session_managers import SESSION_MANAGERS, LeastSession
+from desktop import Program, wait_for
+from desktop_test_case import PROGRAM, helper
+from session_managers import SESSION_MANAGERS, SessionDesktop
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
-HELPERS = os.environ["HALVORA_E2E_HELPERS"]
 ACTIONS = ("PowerOff", "ReBoot", "LogOff")
 # the session manager's request to logind for each action; the log-off asks logind nothing
 LOGIND_REQUEST = {"PowerOff": "PowerOff True", "ReBoot": "Reboot True", "LogOff": None}
@@ -91,57 +90,62 @@ def restart_hints(log, program):
     return hints
 
 
+def run_countdown(desktop, row, all_ready):
+    """The row's countdown in its session, once every row is ready, and what followed it."""
+    session = desktop.session
+    manager = session.manager
+    text_height = ui.window_font_text_height(desktop, helper("window-font-height"))
+    settings = desktop.settings_directory()
+    with open(os.path.join(settings, "Halvora"), "w", encoding="utf-8") as file:
+        file.write(f"[TTimerForm]\nRadioGroupAction_ItemIndex={ACTIONS.index(row.action)}\n")
+    if not row.writable:
+        os.chmod(settings, 0o555)
+    with Program(desktop, PROGRAM, settings=settings,
+                 launcher=() if row.writable else BOUND_BY_PERMISSIONS,
+                 **session.client_environment()) as program:
+        window = program.main_window()
+        all_ready.wait(60)
+        ui.press(window, "ButtonStart", text_height)
+        started = time.time()
+
+        def ended():
+            # A dialog of the session manager, asking the user, would be a window of its
+            # own. A window that has no pid and no class any more is one that has gone.
+            row.foreign_windows.update(
+                (window, pid, kind) for window, pid, kind in desktop.client_windows()
+                if pid != program.pid and (pid or kind))
+            return session_end(desktop, session, row.action)
+
+        try:
+            row.session_end, moment = wait_for(ended, 40, "the end of the session")
+            row.delay = moment - started
+            if not manager.ends_its_clients:
+                wait_for(session.has_ended, 10, manager.name + " to end")
+                program.send_signal(signal.SIGTERM)
+                signalled = time.time()
+            row.status = program.wait(40)
+            row.program_end = time.time() - (
+                started if manager.ends_its_clients else signalled)
+        finally:
+            row.stderr = program.stderr()
+    row.settings = read_settings(settings)
+
+
 def run_row(manager, action, writable, all_ready):
     """One row in a desktop of its own. The rows start their countdowns together, once every row's
     desktop, session and program are up, so that no row's start-up loads the machine while another
     row is timed."""
     row = Row(action, writable)
-    with PrivateDesktop(window_manager=False) as desktop:
-        session = LeastSession(desktop, manager)
-        try:
-            session.start()
-            text_height = ui.window_font_text_height(
-                desktop, os.path.join(HELPERS, "window-font-height"))
-            settings = desktop.settings_directory()
-            with open(os.path.join(settings, "Halvora"), "w", encoding="utf-8") as file:
-                file.write(f"[TTimerForm]\nRadioGroupAction_ItemIndex={ACTIONS.index(action)}\n")
-            if not writable:
-                os.chmod(settings, 0o555)
-            with Program(desktop, PROGRAM, settings=settings,
-                         launcher=() if writable else BOUND_BY_PERMISSIONS,
-                         **session.client_environment()) as program:
-                window = program.main_window()
-                all_ready.wait(60)
-                ui.press(window, "ButtonStart", text_height)
-                started = time.time()
-
-                def ended():
-                    # A dialog of the session manager, asking the user, would be a window of its
-                    # own. A window that has no pid and no class any more is one that has gone.
-                    row.foreign_windows.update(
-                        (window, pid, kind) for window, pid, kind in desktop.client_windows()
-                        if pid != program.pid and (pid or kind))
-                    return session_end(desktop, session, action)
-
-                try:
-                    row.session_end, moment = wait_for(ended, 40, "the end of the session")
-                    row.delay = moment - started
-                    if not manager.ends_its_clients:
-                        wait_for(session.has_ended, 10, manager.name + " to end")
-                        program.send_signal(signal.SIGTERM)
-                        signalled = time.time()
-                    row.status = program.wait(40)
-                    row.program_end = time.time() - (
-                        started if manager.ends_its_clients else signalled)
-                finally:
-                    row.stderr = program.stderr()
-            row.settings = read_settings(settings)
-        except Exception:
-            all_ready.abort()
-            row.error = traceback.format_exc()
-        finally:
-            session.stop()
-            row.log = session.log()
+    try:
+        with SessionDesktop(manager) as desktop:
+            try:
+                run_countdown(desktop, row, all_ready)
+            finally:
+                desktop.session.stop()
+                row.log = desktop.session.log()
+    except Exception:
+        all_ready.abort()
+        row.error = traceback.format_exc()
     return row
 
 
@@ -151,21 +155,17 @@ class SessionManagerTest(unittest.TestCase):
     def test_a_session_manager_that_goes_away_ends_the_program_with_its_settings_saved(self):
         if not self.manager.ends_its_clients:
             self.skipTest(self.manager.name + " has no connection with the program")
-        with PrivateDesktop(window_manager=False) as desktop:
-            session = LeastSession(desktop, self.manager)
-            try:
-                session.start()
-                with Program(desktop, PROGRAM, **session.client_environment()) as program:
-                    program.main_window()
-                    session.process.kill()
-                    gone = time.monotonic()
-                    self.assertEqual(program.wait(20), 0, program.stderr())
-                    ended = time.monotonic() - gone
-                    self.assertLess(ended, WITHIN_SECONDS)
-                    # no close query came: the window's destruction saved
-                    self.assertEqual(read_settings(program.settings).get("Visible"), "1")
-            finally:
-                session.stop()
+        with SessionDesktop(self.manager) as desktop:
+            session = desktop.session
+            with Program(desktop, PROGRAM, **session.client_environment()) as program:
+                program.main_window()
+                session.process.kill()
+                gone = time.monotonic()
+                self.assertEqual(program.wait(20), 0, program.stderr())
+                ended = time.monotonic() - gone
+                self.assertLess(ended, WITHIN_SECONDS)
+                # no close query came: the window's destruction saved
+                self.assertEqual(read_settings(program.settings).get("Visible"), "1")
 
     def test_each_action_ends_the_session_on_time_and_the_program_with_it(self):
         table = [(action, True) for action in ACTIONS]

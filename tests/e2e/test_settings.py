@@ -7,10 +7,8 @@ import signal
 import unittest
 
 import halvora_window as ui
-from desktop import PrivateDesktop, Program, wait_for
-
-PROGRAM = os.environ["HALVORA_PROGRAM"]
-HELPERS = os.environ["HALVORA_E2E_HELPERS"]
+from desktop import Program, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
 
 def read_settings(directory):
@@ -26,13 +24,7 @@ def write_settings(directory, **keys):
         text.write("[TTimerForm]\n" + "".join(f"{key}={value}\n" for key, value in keys.items()))
 
 
-class SettingsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.text_height = ui.window_font_text_height(
-            cls.desktop, os.path.join(HELPERS, "window-font-height"))
-
+class SettingsTest(DesktopTestCase):
     def run_once(self, settings):
         """Starts the program, waits for its frame to settle, leaves by Exit; returns the frame."""
         with Program(self.desktop, PROGRAM, settings=settings) as program:

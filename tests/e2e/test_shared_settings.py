@@ -10,21 +10,14 @@ import tempfile
 import unittest
 
 import halvora_window as ui
-from desktop import PrivateDesktop, Program, wait_for
+from desktop import Program, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
-HELPERS = os.environ["HALVORA_E2E_HELPERS"]
 USERS = (64021, 64022)  # ids of no account: nothing of theirs exists but what the test makes
 
 
 @unittest.skipUnless(os.geteuid() == 0, "running as other users needs root")
-class SharedSettingsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.text_height = ui.window_font_text_height(
-            cls.desktop, os.path.join(HELPERS, "window-font-height"))
-
+class SharedSettingsTest(DesktopTestCase):
     def setUp(self):
         # outside the desktop's own directory, which only root may enter
         self.root = tempfile.mkdtemp(prefix="halvora-shared-")

@@ -7,13 +7,11 @@ import time
 import unittest
 
 import halvora_window as ui
-from desktop import PrivateDesktop, Program, wait_for
-
-PROGRAM = os.environ["HALVORA_PROGRAM"]
-HELPERS = os.environ["HALVORA_E2E_HELPERS"]  # where window-font-height is
+from desktop import Program, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
 
-class DragTest(unittest.TestCase):
+class DragTest(DesktopTestCase):
     """Edges dragged as a hand drags them: pressed, moved a few pixels at a time with a pause
     between the steps, released. The window manager's configure events and the program's answers
     cross in every order then."""
@@ -21,12 +19,6 @@ class DragTest(unittest.TestCase):
     STEPS = 3
     STEP = 10  # pixels
     PAUSE = 0.15  # seconds
-
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.text_height = ui.window_font_text_height(
-            cls.desktop, os.path.join(HELPERS, "window-font-height"))
 
     def drag(self, x, y, dx, dy):
         self.desktop.run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")

@@ -11,9 +11,9 @@ import time
 import unittest
 
 from desktop import Program, end_with_parent, read_accessible, stop_process, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 from sway_desktop import SwayDesktop
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
 WAYLAND_WINDOW = os.environ["HALVORA_WAYLAND_TEST_WINDOW"]
 X11_WINDOW = os.environ["HALVORA_X11_TEST_WINDOW"]
 PLATFORMS = {"wayland": {}, "xcb": {"QT_QPA_PLATFORM": "xcb"}}
@@ -54,11 +54,10 @@ def read_settings(directory):
         return dict(line.split("=", 1) for line in text.read().splitlines() if "=" in line)
 
 
-class SwayDesktopTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(SwayDesktop())
-        cls.desktop.start_accessibility()
+class SwayDesktopTest(DesktopTestCase):
+    desktop_kind = SwayDesktop
+    desktop_options = {"accessibility": True}
+    measures_window_font = False
 
     def start(self, platform, *arguments, settings=None):
         program = self.enterContext(Program(self.desktop, PROGRAM, settings=settings,

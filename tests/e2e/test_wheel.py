@@ -3,26 +3,19 @@ pointer rests over TimePickerRC step it, the keyboard focus staying where it was
 wheel pressed in, which pastes nothing either; the controls' texts are read back over AT-SPI as an
 assistive tool reads them."""
 
-import os
 import time
 import unittest
 
 import halvora_window as ui
-from desktop import PrivateDesktop, Program, read_accessible, wait_for
+from desktop import Program, read_accessible, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
-HELPERS = os.environ["HALVORA_E2E_HELPERS"]  # where window-font-height is
 WHEEL_TOWARD_THE_USER = "5"  # X's button 5: one notch toward the user
 MIDDLE_BUTTON = "2"
 
 
-class WheelTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.desktop.start_accessibility()
-        cls.text_height = ui.window_font_text_height(
-            cls.desktop, os.path.join(HELPERS, "window-font-height"))
+class WheelTest(DesktopTestCase):
+    desktop_options = {"accessibility": True}
 
     def accessible(self, *arguments):
         """What accessible.py prints, or None while the program is not yet readable."""

@@ -10,25 +10,15 @@ import time
 import unittest
 
 import halvora_window as ui
-from desktop import PrivateDesktop, Program, wait_for
+from desktop import Program, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase, helper
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
-HELPERS = os.environ["HALVORA_E2E_HELPERS"]  # where net-close-window and window-font-height are
 SCREENSHOT = os.environ.get("HALVORA_E2E_SCREENSHOT")
 LIFECYCLE_LOG = {"QT_LOGGING_RULES": "halvora.lifecycle.debug=true"}
 CLOSE_QUERY = re.compile(r"^halvora\.lifecycle: .*close query", re.MULTILINE | re.IGNORECASE)
 
 
-def helper(name):
-    return os.path.join(HELPERS, name)
-
-
-class DesktopTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.text_height = ui.window_font_text_height(cls.desktop, helper("window-font-height"))
-
+class DesktopTest(DesktopTestCase):
     def start(self):
         program = self.enterContext(Program(self.desktop, PROGRAM, **LIFECYCLE_LOG))
         return program, program.main_window()

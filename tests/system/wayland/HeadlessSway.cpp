@@ -1,5 +1,7 @@
 #include "tests/system/wayland/HeadlessSway.h"
 
+#include "tests/support/SetUpRetry.h"
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -48,10 +50,19 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 HeadlessSway::HeadlessSway()
     : m_root(temporaryDirectory()) {
+    startRetryingOnce([&] { start(); }, [&] { stop(); });
+}
+
+void HeadlessSway::start() {
+    // afresh, without the sockets and the display of a first try
     const auto runtime = m_root / "runtime";
+    const auto displayFile = m_root / "x11-display";
+    std::filesystem::remove_all(runtime);
+    std::filesystem::remove(displayFile);
+    m_socket.clear();
+    m_ipcSocket.clear();
     std::filesystem::create_directory(runtime);
     chmod(runtime.c_str(), 0700);
-    const auto displayFile = m_root / "x11-display";
     const auto config = m_root / "config";
     std::ofstream(config) << "output HEADLESS-1 resolution 1280x1024\n"
                           << "xwayland enable\n"
@@ -82,7 +93,9 @@ HeadlessSway::HeadlessSway()
         },
         StartTimeout);
     if (!started)
-        throw std::runtime_error("the headless sway did not start");
+        throw DidNotStart(std::string("the headless sway, which ") +
+                          (m_sway->running() ? "still runs" : "has ended") +
+                          ", did not open its sockets within its start-up time");
     m_x11Display = firstLine(displayFile);
 
     ChildOptions keyboard = clientOptions();
@@ -90,7 +103,8 @@ HeadlessSway::HeadlessSway()
                                                 keyboard);
     if (!waitUntil([&] { return swaymsg("-t get_inputs").find("keyboard") != std::string::npos; },
                    StartTimeout))
-        throw std::runtime_error("the virtual keyboard did not arrive");
+        throw DidNotStart(
+            "the virtual keyboard did not arrive on the seat within its start-up time");
 }
 
 HeadlessSway::~HeadlessSway() {

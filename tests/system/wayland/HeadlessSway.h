@@ -15,7 +15,8 @@ bool waitUntil(const std::function<bool()>& condition,
 // A headless sway of the test's own, with a runtime directory and a configuration of its own and
 // XWayland started on demand. sway refuses to run as root: then it runs in a user namespace of its
 // own. A virtual keyboard stays on its seat throughout, as a desktop's real keyboard does: without
-// one, clients see no keyboard, and the first key that brings one in is lost.
+// one, clients see no keyboard, and the first key that brings one in is lost. A start that misses
+// its deadline is tried once more (tests/support/SetUpRetry.h).
 class HeadlessSway {
 public:
     HeadlessSway();
@@ -38,6 +39,7 @@ public:
     void stop();
 
 private:
+    void start();
     std::string swaymsg(const std::string& arguments) const;
 
     std::filesystem::path m_root;

@@ -1,5 +1,7 @@
 #include "tests/system/x11/TestDisplay.h"
 
+#include "tests/support/SetUpRetry.h"
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <algorithm>
@@ -51,11 +53,20 @@ XvfbServer::XvfbServer(const std::vector<std::string>& extraArguments) {
     const std::string number = readLine(pipe[0], StartTimeoutMilliseconds);
     close(pipe[0]);
     if (number.empty())
-        throw std::runtime_error("Xvfb did not start");
+        throw DidNotStart("Xvfb did not report a display within its start-up time");
     m_name = ":" + number;
 }
 
 TestDisplay::TestDisplay(bool withWindowManager) {
+    startRetryingOnce([&] { start(withWindowManager); }, [&] { stop(); });
+}
+
+TestDisplay::~TestDisplay() {
+    stop();
+}
+
+void TestDisplay::start(bool withWindowManager) {
+    m_server = std::make_unique<XvfbServer>();
     m_connection = XOpenDisplay(name().c_str());
     if (m_connection == nullptr)
         throw std::runtime_error("cannot connect to Xvfb on " + name());
@@ -83,13 +94,17 @@ TestDisplay::TestDisplay(bool withWindowManager) {
         },
         std::chrono::milliseconds(StartTimeoutMilliseconds));
     if (!ready)
-        throw std::runtime_error("openbox did not start on " + name());
+        throw DidNotStart(std::string("openbox, which ") +
+                          (m_windowManager->running() ? "still runs" : "has ended") +
+                          ", did not manage a window within its start-up time");
 }
 
-TestDisplay::~TestDisplay() {
+void TestDisplay::stop() {
     m_windowManager.reset();
     if (m_connection != nullptr)
         XCloseDisplay(m_connection);
+    m_connection = nullptr;
+    m_server.reset();
 }
 
 unsigned long TestDisplay::atom(const char* name) const {

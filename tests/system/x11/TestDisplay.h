@@ -31,7 +31,8 @@ private:
     std::string m_name;
 };
 
-// An Xvfb server, openbox on it when asked for, and the test's own connection for looking on.
+// An Xvfb server, openbox on it when asked for, and the test's own connection for looking on. A
+// start that misses its deadline is tried once more (tests/support/SetUpRetry.h).
 class TestDisplay {
 public:
     explicit TestDisplay(bool withWindowManager);
@@ -39,7 +40,7 @@ public:
     TestDisplay(const TestDisplay&) = delete;
     TestDisplay& operator=(const TestDisplay&) = delete;
 
-    const std::string& name() const { return m_server.name(); }
+    const std::string& name() const { return m_server->name(); }
 
     // The window with the keyboard focus; NoWindow (or PointerRoot, 1) when no window has it.
     WindowId focus() const;
@@ -59,10 +60,12 @@ public:
     void sendMarker(WindowId window, long number) const;
 
 private:
+    void start(bool withWindowManager);
+    void stop();
     unsigned long atom(const char* name) const;
     std::vector<unsigned long> property(WindowId window, unsigned long property) const;
 
-    XvfbServer m_server;
+    std::unique_ptr<XvfbServer> m_server;
     _XDisplay* m_connection = nullptr;
     std::unique_ptr<ChildProcess> m_windowManager;
 };
