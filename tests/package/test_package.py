@@ -19,6 +19,7 @@ PACKAGE = os.environ["HALVORA_PACKAGE"]
 VERSION = os.environ["HALVORA_VERSION"]
 SETTINGS_DIR = os.environ["HALVORA_SETTINGS_DIR"]
 SOURCE_DIR = os.environ["HALVORA_SOURCE_DIR"]
+BUILT_PROGRAM = os.environ["HALVORA_BUILT_PROGRAM"]
 APP_ID = "org.halvora.Halvora"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
@@ -105,6 +106,14 @@ class UnpackedPackageTest(unittest.TestCase):
             with self.subTest(soname):
                 self.assertIn(soname, found, "the loader finds it")
                 self.assertIn(owning_package(found[soname]), depends)
+
+    def test_neither_the_built_nor_the_packaged_program_searches_a_run_time_path(self):
+        # Its libraries are the system's; an empty RUNPATH entry would have the loader search the
+        # working directory, and load a library of the same name planted there.
+        for binary in (self.binary, BUILT_PROGRAM):
+            with self.subTest(binary):
+                dynamic = run("readelf", "--dynamic", binary)
+                self.assertEqual(re.findall(r"\((?:RUNPATH|RPATH)\).*", dynamic), [])
 
     def test_desktop_files_lie_where_desktops_look_for_them_and_are_valid(self):
         entry = self.path(f"usr/share/applications/{APP_ID}.desktop")
