@@ -11,10 +11,6 @@
 
 namespace {
 
-// Far beyond any profile that the program writes; a larger file at the path is not one, and reads
-// as empty rather than taking the memory it asks for.
-constexpr qint64 MaxFileSize = 1024 * 1024;
-
 // The profile functions' integer: decimal, or hexadecimal after "0x" or "0X", and nothing else.
 // It is narrower than the toolkit's parseInteger (core/NumberTexts.h), which reads stored control
 // values, because the profile functions never took "$" or 32-bit wrapping hexadecimal.
@@ -62,7 +58,8 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 }
 
 void TIniFile::UpdateFile() {
-    if (!replaceSharedFile(m_path, m_text->toUtf8())) {
+    const QByteArray contents = m_text->toUtf8();
+    if (contents.size() > MaxFileSize || !replaceSharedFile(m_path, contents)) {
         throw Exception("Unable to write to " + QFileInfo(m_path).fileName().toStdString());
     }
 }

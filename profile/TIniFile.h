@@ -11,6 +11,10 @@ class ProfileText;
 // once, so that the file on disk is always either the old one or the new one.
 class TIniFile {
 public:
+    // Far beyond any profile that the program writes. A larger file at the path is not one, and
+    // reads as empty rather than taking the memory it asks for; so no save may make one.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
     // Reads the file at `path` if a regular file is there. A symlink or any other kind of file at
     // the path is never followed or opened: it reads as an empty file.
     explicit TIniFile(const QString& path);
@@ -31,8 +35,9 @@ public:
     // Replaces the file with the text as written so far: a new file in the same directory, flushed
     // to disk and renamed over the path, which leaves nothing else behind however it ends. A
     // symlink at the path is replaced, never followed. Throws Exception("Unable to write to <file
-    // name>"), the name without its directory, when that fails or the existing file may not be
-    // written.
+    // name>"), the name without its directory, when that fails, when the existing file may not be
+    // written, or when the text has grown past MaxFileSize, which the next read would take for no
+    // profile at all; the file on disk is then left as it was.
     void UpdateFile();
 
 private:

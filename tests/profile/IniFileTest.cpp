@@ -245,4 +245,49 @@ TEST(IniFile, AWriteFailingHalfWayLeavesTheOldFile) {
     EXPECT_EQ(directory.entries(), QStringList{"Halvora"});
 }
 
+// A save never makes a file that the next start would not read: at the limit the new file is
+// written and read back whole; one byte past it the save fails and the old file stays.
+struct LimitCase {
+    const char* name;
+    qint64 savedSize; // the size of the file that the save makes
+    bool written;
+
+    friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SizeLimitTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(SizeLimitTest, ASaveIsWrittenOnlyWhereTheNextReadTakesItWhole) {
+    ProfileDirectory directory;
+    const QByteArray old = "[TTimerForm]\nAppEdit_Text=mixmp3\nVisible=0\n";
+    directory.write(old);
+    const QByteArray unpadded = "[TTimerForm]\nAppEdit_Text=\nVisible=1\n";
+    const QByteArray title(GetParam().savedSize - unpadded.size(), 'x');
+    std::string error;
+    {
+        TIniFile ini(directory.path());
+        ini.WriteString(S, "AppEdit_Text", QString::fromLatin1(title));
+        ini.WriteString(S, "Visible", "1");
+        error = updateError(ini);
+    }
+    if (GetParam().written) {
+        EXPECT_EQ(error, "no error");
+        EXPECT_EQ(directory.contents(), "[TTimerForm]\nAppEdit_Text=" + title + "\nVisible=1\n");
+        const TIniFile reread(directory.path());
+        EXPECT_EQ(reread.ReadString(S, "Visible", "lost"), "1") << "the whole file is read";
+    } else {
+        EXPECT_EQ(error, "Unable to write to Halvora");
+        EXPECT_EQ(directory.contents(), old);
+    }
+    EXPECT_EQ(directory.entries(), QStringList{"Halvora"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SizeLimitTest,
+                         testing::Values(LimitCase{"JustUnder", TIniFile::MaxFileSize - 1, true},
+                                         LimitCase{"ExactlyAt", TIniFile::MaxFileSize, true},
+                                         LimitCase{"JustOver", TIniFile::MaxFileSize + 1, false}),
+                         [](const testing::TestParamInfo<LimitCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace

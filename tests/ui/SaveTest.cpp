@@ -1,3 +1,4 @@
+#include "profile/TIniFile.h"
 #include "tests/support/SavedSettingsKeys.h"
 #include "tests/ui/StoredSettingsTest.h"
 #include "toolkit/ModalBox.h"
@@ -157,6 +158,27 @@ TEST_F(StoredSettingsTest, AnUnwritableFileIsReportedAtTheCloseQueryAndTheWindow
     exitByButton();
     EXPECT_EQ(shown, QStringList{"Halvora|Unable to write to Halvora."});
     EXPECT_FALSE(QFile::exists(settingsPath()));
+}
+
+// A file just under the reading limit, which the save would grow past: the next start would read
+// none of it. The save fails as for an unwritable file, and the file stays as it was.
+TEST_F(StoredSettingsTest, ASaveThatWouldPassTheReadingLimitIsRefusedAndLeavesTheFile) {
+    const QByteArray head = "[TTimerForm]\nRadioGroupAction_ItemIndex=2\nExtra=";
+    const QByteArray old = head + QByteArray(TIniFile::MaxFileSize - head.size() - 65, 'x') + '\n';
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    file.close();
+    createAndShow();
+    ASSERT_EQ(chosenAction(), "LogOff") << "the file was read";
+    QStringList shown;
+    ModalBox::setAnswer([&shown](QMessageBox& box) {
+        shown.append(box.windowTitle() + u'|' + box.text());
+        box.accept();
+    });
+    exitByButton();
+    EXPECT_EQ(shown, QStringList{"Halvora|Unable to write to Halvora."});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
 }
 
 // Two windows that share the file, closed one after the other: the last one closed wins.
