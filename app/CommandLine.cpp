@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "core/EchoedText.h"
 #include "core/SessionEnd.h"
 
 #include <QCommandLineOption>
@@ -16,6 +17,11 @@ constexpr int BadArguments = 2;
 const QString DurationForm = QStringLiteral("H:MM:SS from 0:00:00 to 23:59:59");
 const QString MomentForm =
     QStringLiteral("[YYYY-MM-DD ]HH:MM[:SS], a day from 1601-01-01 to 9999-12-31");
+
+// An argument as a message quotes it: one short line, whatever it holds.
+QString echoed(const QString& argument) {
+    return QString::fromStdString(echoedText(argument.toStdString()));
+}
 
 PrintAndExit badArgument(const QString& program, const QString& what) {
     return {program + QStringLiteral(": ") + what + QLatin1Char('\n'), true, BadArguments};
@@ -136,7 +142,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
             return badArgument(
                 program, QStringLiteral("unknown option '%1%2'; the options are %3")
                              .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
-                                  name, options));
+                                  echoed(name), options));
         }
         // The only other error a parse meets: a value-taking option at the end, without its value.
         const QString& last = arguments.last();
@@ -157,8 +163,9 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
         return PrintAndExit{QStringLiteral("halvora %1\n").arg(version)};
     }
     if (!parser.positionalArguments().isEmpty()) {
-        return badArgument(program, QStringLiteral("unexpected argument '%1'; the options are %2")
-                                        .arg(parser.positionalArguments().first(), options));
+        return badArgument(program,
+                           QStringLiteral("unexpected argument '%1'; the options are %2")
+                               .arg(echoed(parser.positionalArguments().first()), options));
     }
     if (parser.isSet(status) || parser.isSet(cancel)) {
         const QCommandLineOption& asked = parser.isSet(status) ? status : cancel;
@@ -183,22 +190,21 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
         choices.countdown = timeOfDay(parser.value(countdown), false);
         if (!choices.countdown) {
             return badArgument(program, QStringLiteral("--countdown '%1' is not a duration %2")
-                                            .arg(parser.value(countdown), DurationForm));
+                                            .arg(echoed(parser.value(countdown)), DurationForm));
         }
     }
     if (parser.isSet(at)) {
         choices.at = moment(parser.value(at));
         if (!choices.at) {
-            return badArgument(
-                program,
-                QStringLiteral("--at '%1' is not a moment %2").arg(parser.value(at), MomentForm));
+            return badArgument(program, QStringLiteral("--at '%1' is not a moment %2")
+                                            .arg(echoed(parser.value(at)), MomentForm));
         }
     }
     if (parser.isSet(action)) {
         choices.actionIndex = actionIndex(parser.value(action));
         if (!choices.actionIndex) {
             return badArgument(program, QStringLiteral("--action '%1' is not one of %2")
-                                            .arg(parser.value(action), actionForm()));
+                                            .arg(echoed(parser.value(action)), actionForm()));
         }
     }
     if (parser.isSet(closeApp)) {

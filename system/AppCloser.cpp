@@ -1,9 +1,9 @@
 #include "system/AppCloser.h"
 
+#include "core/EchoedText.h"
 #include "system/ExpiryLog.h"
 #include "system/TitleMatch.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -11,15 +11,12 @@ namespace {
 // A title is read into a buffer of 200 characters with its terminating zero.
 constexpr std::size_t TitleCharacters = 199;
 
-// One line, whatever the window put into its title.
-void reportEscapeNotPressed(std::string title) {
-    std::replace_if(
-        title.begin(), title.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, ' ');
+// One short line, whatever the window put into its title.
+void reportEscapeNotPressed(const std::string& title) {
     std::fprintf(stderr,
                  "halvora: Escape was not pressed: the window \"%s\" did not take the keyboard "
                  "focus\n",
-                 title.c_str());
+                 echoedText(title).c_str());
     std::fflush(stderr);
 }
 

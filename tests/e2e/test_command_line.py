@@ -57,6 +57,13 @@ BAD_ARGUMENTS = {
     "status_with_an_option_of_the_window": (["--status", "--countdown", "0:10:00"],
                                             "--status takes no other option"),
     "cancel_with_status": (["--cancel", "--status"], "--status takes no other option"),
+    # A value is echoed on one short line, its control characters as escapes.
+    "a_line_break_in_a_value": (["--action", "reboot\nnow"],
+                                "--action 'reboot\\nnow' is not one of poweroff, reboot or logoff"),
+    "a_terminal_escape_in_an_option": (["--\x1b[2Jstart"],
+                                       f"unknown option '--\\x1b[2Jstart'; the options are {OPTIONS}"),
+    "a_long_value": (["--countdown", "1" * 5000],
+                     f"--countdown '{'1' * 80}…' is not a duration H:MM:SS from 0:00:00 to 23:59:59"),
     "an_empty_title_fragment": (["--close-app", ""],
                                 "--close-app needs a text that the window's title contains; "
                                 "--no-close-app closes none"),

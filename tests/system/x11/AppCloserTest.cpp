@@ -137,8 +137,9 @@ TEST_P(CloseOldAppWithoutFocus, PressesNothingMoreAndSaysSoOnOneLine) {
     closer.CloseOldApp("mixmp3");
     EXPECT_EQ(view.timeLeftBoxCaption, "Window Finded");
     EXPECT_EQ(windows.calls, GetParam().calls);
-    EXPECT_EQ(standardError.text(), "halvora: Escape was not pressed: the window \"Mixmp3  [2J "
-                                    "playing\" did not take the keyboard focus\n");
+    EXPECT_EQ(standardError.text(),
+              "halvora: Escape was not pressed: the window \"Mixmp3\\n\\x1b[2J playing\" did not "
+              "take the keyboard focus\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,6 +150,21 @@ INSTANTIATE_TEST_SUITE_P(
                               false,
                               {"showNormal 1", "bringToFront 1", "pressEscape 1"}}),
     [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
+
+// A title of 16 MiB makes a line of a readable length, not 16 MiB on standard error.
+TEST(EscapeNotPressed, ShowsTheStartOfAHugeTitle) {
+    FakeCountdownView view;
+    view.appEdit = "mixmp3";
+    const std::string title = "mixmp3 " + std::string(16 << 20, 'x');
+    FakeWindowSystem windows({title});
+    windows.takesFocus = false;
+    OldAppCloser closer(view, windows);
+    const StderrCapture standardError;
+    closer.CloseOldApp("mixmp3");
+    EXPECT_EQ(standardError.text(), "halvora: Escape was not pressed: the window \"mixmp3 " +
+                                        std::string(73, 'x') +
+                                        "…\" did not take the keyboard focus\n");
+}
 
 TEST_F(CloseOldApp, SaysSoWhenNoWindowHoldsTheText) {
     view.appEdit = "winamp";
