@@ -46,15 +46,25 @@ QString seconds(std::chrono::milliseconds duration) {
     return QString::number(static_cast<double>(duration.count()) / 1000.0);
 }
 
+// The peer left the bus with the call unanswered: the bus itself then answers "no reply" in its
+// place, where Qt's own "no reply", when the time for an answer is up, comes from no sender.
+bool peerLeftUnanswered(const QDBusMessage& answer) {
+    return isUnanswered(QDBusError(answer)) && answer.service() == busService;
+}
+
 // One line, whatever the peer put into its message.
-QString failureMessage(SessionEnd end, const QString& peer, const QDBusError& error,
+QString failureMessage(SessionEnd end, const QString& peer, const QDBusMessage& answer,
                        std::chrono::milliseconds answerTimeout) {
+    const QDBusError error(answer);
     const QString action = actionName(end);
     if (error.type() == QDBusError::Disconnected) {
         return QStringLiteral("%1 could not be requested: there is no system bus").arg(action);
     }
     if (isAbsent(error)) {
         return QStringLiteral("%1 could not be requested: %2 is not running").arg(action, peer);
+    }
+    if (peerLeftUnanswered(answer)) {
+        return QStringLiteral("%1 got no answer: %2 went away before answering").arg(action, peer);
     }
     if (isUnanswered(error)) {
         return QStringLiteral("%1 got no answer from %2 within %3 s")
@@ -156,9 +166,9 @@ void PowerActions::askSessionManager(const SessionManager& manager, SessionEnd e
             error.type() == QDBusError::UnknownMethod) {
             askLogind(end);
         } else if (isUnanswered(error)) {
-            askLogindUnlessStillRunning(manager, end, error);
+            askLogindUnlessStillRunning(manager, end, answer);
         } else {
-            fail(end, sessionManagerPeer, error);
+            fail(end, sessionManagerPeer, answer);
         }
     });
 }
@@ -166,7 +176,7 @@ void PowerActions::askSessionManager(const SessionManager& manager, SessionEnd e
 // The bus also says "no reply" when the peer leaves it with the request unanswered: then the
 // session manager is gone, and logind takes the request.
 void PowerActions::askLogindUnlessStillRunning(const SessionManager& manager, SessionEnd end,
-                                               const QDBusError& unanswered) {
+                                               const QDBusMessage& unanswered) {
     QDBusMessage hasOwner = QDBusMessage::createMethodCall(busService, busPath, busService,
                                                            QStringLiteral("NameHasOwner"));
     hasOwner << manager.service;
@@ -186,7 +196,7 @@ void PowerActions::askLogind(SessionEnd end) {
         sessionOfThisProgram << static_cast<quint32>(QCoreApplication::applicationPid());
         call(m_systemBus, sessionOfThisProgram, [this](const QDBusMessage& answer) {
             if (isError(answer)) {
-                fail(SessionEnd::LogOff, logindPeer, QDBusError(answer));
+                fail(SessionEnd::LogOff, logindPeer, answer);
             } else {
                 terminateSession(answer.arguments().value(0).value<QDBusObjectPath>());
             }
@@ -210,15 +220,16 @@ void PowerActions::terminateSession(const QDBusObjectPath& session) {
 PowerActions::AnswerHandler PowerActions::failIfLogindRefuses(SessionEnd end) {
     return [this, end](const QDBusMessage& answer) {
         if (isError(answer)) {
-            fail(end, logindPeer, QDBusError(answer));
+            fail(end, logindPeer, answer);
         }
     };
 }
 
 // Standard error first, so that the line stands before whatever the listener shows.
-void PowerActions::fail(SessionEnd end, const QString& peer, const QDBusError& error) {
-    const QString message = failureMessage(end, peer, error, m_answerTimeout);
-    const QByteArray line = "halvora: " + message.toUtf8() + " (" + error.name().toUtf8() + ")\n";
+void PowerActions::fail(SessionEnd end, const QString& peer, const QDBusMessage& answer) {
+    const QString message = failureMessage(end, peer, answer, m_answerTimeout);
+    const QByteArray line =
+        "halvora: " + message.toUtf8() + " (" + QDBusError(answer).name().toUtf8() + ")\n";
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     std::fflush(stderr);
     if (m_listener) {

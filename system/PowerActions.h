@@ -9,7 +9,6 @@
 #include <chrono>
 #include <functional>
 
-class QDBusError;
 class QDBusMessage;
 class QDBusObjectPath;
 
@@ -44,11 +43,12 @@ private:
     void ask(const SessionManager* manager, SessionEnd end);
     void askSessionManager(const SessionManager& manager, SessionEnd end);
     void askLogindUnlessStillRunning(const SessionManager& manager, SessionEnd end,
-                                     const QDBusError& unanswered);
+                                     const QDBusMessage& unanswered);
     void askLogind(SessionEnd end);
     void terminateSession(const QDBusObjectPath& session);
     AnswerHandler failIfLogindRefuses(SessionEnd end);
-    void fail(SessionEnd end, const QString& peer, const QDBusError& error);
+    // `answer`: the error the peer, or the bus in its place, answered.
+    void fail(SessionEnd end, const QString& peer, const QDBusMessage& answer);
 
     QDBusConnection m_sessionBus;
     QDBusConnection m_systemBus;

@@ -655,6 +655,62 @@ TEST(SystemBusWithoutLogind, IsToldAsLogindNotRunning) {
     EXPECT_EQ(reportLines(standardError.text()).size(), 1u);
 }
 
+// logind leaves the bus in the middle of a request, as when it is restarted: the failure says so
+// at once, not as a peer that took too long.
+struct LogindLeavingCase {
+    const char* name;
+    int actionIndex;
+    const char* method;
+    const char* inSignature;
+    const char* shown;
+};
+
+void PrintTo(const LogindLeavingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LogindLeaving : public testing::TestWithParam<LogindLeavingCase> {};
+
+TEST_P(LogindLeaving, IsToldAsGoneBeforeAnswering) {
+    const LogindLeavingCase& c = GetParam();
+    TestBus system(QStringLiteral("leaving-logind"));
+    MockPeer logind(system, BusRole::System, logindManager.service,
+                    {QStringLiteral("--template"), QStringLiteral("logind")});
+    ASSERT_TRUE(logind.waitUntilServing()) << logind.failure().toStdString();
+    ASSERT_TRUE(addMockMethod(system.connection(), logindManager,
+                              QStringLiteral("org.freedesktop.login1.Manager"),
+                              QString::fromUtf8(c.method), QString::fromUtf8(c.inSignature), {},
+                              QStringLiteral("time.sleep(0.2); os._exit(0)"))
+                    .isEmpty());
+    StderrCapture standardError;
+    FailureLog failures;
+    PowerActions actions(QDBusConnection::connectToBus(QStringLiteral("disabled:"),
+                                                       QStringLiteral("no-session-bus")),
+                         system.connection());
+    actions.setListener(&failures);
+
+    QElapsedTimer clock;
+    clock.start();
+    actions.perform(c.actionIndex);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.messages.empty(); }, answerTimeoutMs));
+    EXPECT_LT(clock.elapsed(), answerTimeoutMs);
+    EXPECT_EQ(failures.messages, Calls{c.shown});
+    EXPECT_EQ(reportLines(standardError.text()),
+              Calls{reportLine(c.shown, "org.freedesktop.DBus.Error.NoReply")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, LogindLeaving,
+    testing::Values(
+        LogindLeavingCase{"PowerOff", 0, "PowerOff", "b",
+                          "PowerOff got no answer: systemd-logind went away before answering"},
+        LogindLeavingCase{"LogOff", 2, "GetSessionByPID", "u",
+                          "LogOff got no answer: systemd-logind went away before answering"}),
+    [](const testing::TestParamInfo<LogindLeavingCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // A session manager that takes its time to answer: perform() returns at once, the event loop
 // goes on turning while the answer is awaited, and the late answer is no failure.
 TEST(SlowSessionManager, IsNotWaitedFor) {
