@@ -6,7 +6,47 @@
 #include "toolkit/TEdit.h"
 #include "toolkit/TRadioGroup.h"
 #include "toolkit/TSpeedButton.h"
+#include "toolkit/TTimer.h"
 #include "ui/TTimerForm.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdio>
+
+namespace {
+
+// The moment as the command line gives it: the day, today unless one was given, and the time,
+// with its seconds where it has any.
+QString momentText(const StartChoices::Moment& moment) {
+    const QDate day =
+        moment.day ? QDate(1899, 12, 30).addDays(wholeDays(*moment.day)) : QDate::currentDate();
+    const TimeOfDay time = decodeTime(moment.timeOfDay);
+    QString text =
+        day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" %1:%2")
+                                                         .arg(time.hour, 2, 10, QLatin1Char('0'))
+                                                         .arg(time.minute, 2, 10, QLatin1Char('0'));
+    if (time.second != 0) {
+        text += QStringLiteral(":%1").arg(time.second, 2, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+// Start, pressed for the command line. Where it starts nothing it only beeps, which a user at a
+// terminal does not hear: one line on standard error says why.
+void pressStart(TTimerForm& form, const StartChoices& choices) {
+    const QString caption = form.Caption();
+    form.ButtonStart->click();
+    // A start shows in the caption, and so does an expiry at once; a refusal leaves both alone.
+    if (form.TimerTL->Enabled() || form.Caption() != caption) {
+        return;
+    }
+    const QString why = choices.at ? momentText(*choices.at) + QStringLiteral(" has passed")
+                                   : QStringLiteral("the countdown is 0:00:00");
+    std::fprintf(stderr, "halvora: %s: nothing was started\n", why.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
 
 void applyStartChoices(TTimerForm& form, const StartChoices& choices) {
     if (choices.countdown) {
@@ -35,6 +75,6 @@ void applyStartChoices(TTimerForm& form, const StartChoices& choices) {
         form.CheckBoxOldApp->setChecked(false);
     }
     if (choices.start) {
-        form.ButtonStart->click();
+        pressStart(form, choices);
     }
 }

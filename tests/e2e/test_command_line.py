@@ -194,14 +194,23 @@ class OptionsTest(DesktopTestCase):
         self.assertEqual(self.desktop.power_requests()[earlier:], ["Reboot False"])
         wait_for(lambda: window.title() == "ReBoot", 10, "the caption of the expiry")
 
-    def test_start_with_a_moment_already_past_starts_nothing(self):
-        earlier = len(self.desktop.power_requests())
-        program, window = self.start("--at", "00:00:00", "--start")
-        wait_for(lambda: self.accessible("text", "Time") == "00:00:00", 20,
-                 "the real-time picker to read 00:00:00")
-        time.sleep(1.5)
-        self.assertEqual(window.title(), "Halvora")
-        self.assertEqual(self.desktop.power_requests()[earlier:], [])
+    def test_start_with_a_moment_already_past_starts_nothing_and_says_so_on_stderr(self):
+        # Start only beeps then, which a terminal does not show: one line says why.
+        for arguments, line in (
+                (["--at", "2026-12-31 23:59"], "2026-12-31 23:59 has passed"),
+                (["--at", "00:00:01"], f"{datetime.date.today():%Y-%m-%d} 00:00:01 has passed"),
+                (["--countdown", "0:00:00"], "the countdown is 0:00:00")):
+            with self.subTest(arguments=arguments):
+                earlier = len(self.desktop.power_requests())
+                program, window = self.start(*arguments, "--start")
+                expected = f"halvora: {line}: nothing was started\n"
+                wait_for(lambda: expected in program.stderr(), 20, "the line on stderr")
+                time.sleep(1.5)
+                self.assertEqual(window.title(), "Halvora")
+                self.assertEqual(self.desktop.power_requests()[earlier:], [])
+                self.assertEqual(program.stderr().count("nothing was started"), 1)
+                self.assertEqual(self.exit_and_read_settings(program, window)["AppEdit_Text"],
+                                 "restored", "the window goes on as before")
 
 
 if __name__ == "__main__":
