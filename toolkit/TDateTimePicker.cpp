@@ -76,6 +76,8 @@ TDateTimePicker::TDateTimePicker(TDateTimeKind kind, bool showCheckbox, TDateTim
     if (showCheckbox) {
         m_checkBox = new QCheckBox(this);
         m_checkBox->setFocusPolicy(Qt::NoFocus);
+        m_checkBox->setAccessibleName(kind == dtkDate ? QStringLiteral("Use this date")
+                                                      : QStringLiteral("Use this time"));
         connect(m_checkBox, &QCheckBox::clicked, this, &TDateTimePicker::checkBoxClicked);
     }
 
@@ -86,6 +88,7 @@ TDateTimePicker::TDateTimePicker(TDateTimeKind kind, bool showCheckbox, TDateTim
         m_dropDown = new QToolButton(this);
         m_dropDown->setArrowType(Qt::DownArrow);
         m_dropDown->setFocusPolicy(Qt::NoFocus);
+        m_dropDown->setAccessibleName(QStringLiteral("Open calendar"));
         connect(m_dropDown, &QToolButton::clicked, this, &TDateTimePicker::openCalendar);
 
         m_popup = new QWidget(this, Qt::Popup);

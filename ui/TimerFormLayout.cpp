@@ -15,12 +15,14 @@
 #include "ui/TFormStorage.h"
 #include "ui/TTimerForm.h"
 
+#include <QKeySequence>
 #include <QPalette>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -231,6 +233,17 @@ void TTimerForm::applyFurtherProperties() {
     SpeedButtonRT->setGroupIndex(1);
     SpeedButtonRC->setGroupIndex(1);
     SpeedButtonRC->setDown(true);
+    // The mode buttons take no focus, so a keyboard reaches them through a key each, which clicks
+    // the button as the mouse does. Ctrl with a digit is no mnemonic, types nothing into an edit or
+    // a picker, and the common desktops leave it to their programs; 1 and 2 follow the buttons
+    // from the top.
+    for (const auto& [button, key] :
+         {std::pair{SpeedButtonRT, Qt::Key_1}, std::pair{SpeedButtonRC, Qt::Key_2}}) {
+        const QKeySequence shortcut(Qt::CTRL | key);
+        button->setShortcut(shortcut);
+        button->setAccessibleDescription(
+            QStringLiteral("Shortcut: %1").arg(shortcut.toString(QKeySequence::NativeText)));
+    }
     for (TSpeedButton* strip : {SpeedButton4, SpeedButton2, SpeedButton3, SpeedButton1}) {
         strip->setFlat(true);
     }

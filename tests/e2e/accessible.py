@@ -6,6 +6,10 @@ Debian's python (python3-pyatspi) in the desktop's environment:
                                checked
     accessible.py alerts       each label of each message box as "TITLE: TEXT", one a line
     accessible.py labels NAME  the labels inside the first object named NAME, one a line
+    accessible.py parts NAME   the role and name of each object right inside the first object
+                               named NAME that has any, one a line, tab-separated
+    accessible.py described    the role, name and description of every object that has a
+                               description, one a line, tab-separated
     accessible.py extents      the role, name and extents (x, y, width, height, in the
                                coordinates the program reports) of every object, one a line,
                                tab-separated"""
@@ -80,6 +84,22 @@ def labels(name):
     sys.exit(f"no object named {name!r}")
 
 
+def parts(name):
+    for accessible in everything():
+        if accessible.name == name and accessible.childCount > 0:
+            for part in accessible:
+                if part is not None:
+                    print(f"{part.getRoleName()}\t{part.name}")
+            return
+    sys.exit(f"no object named {name!r} holds any")
+
+
+def described():
+    for accessible in everything():
+        if accessible.description:
+            print(f"{accessible.getRoleName()}\t{accessible.name}\t{accessible.description}")
+
+
 def extents():
     for accessible in everything():
         try:
@@ -113,5 +133,9 @@ if __name__ == "__main__":
         alerts()
     elif len(sys.argv) == 3 and sys.argv[1] == "labels":
         labels(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "parts":
+        parts(sys.argv[2])
+    elif sys.argv[1:] == ["described"]:
+        described()
     else:
         sys.exit(__doc__)
