@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::chrono::seconds StartTimeout{10};
 
-std::filesystem::path temporaryDirectory() {
-    std::string pattern = std::filesystem::temp_directory_path() / "halvora-sway-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("no temporary directory");
-    return pattern;
-}
-
 std::string firstLine(const std::filesystem::path& file) {
     std::ifstream stream(file);
     std::string line;
@@ -38,18 +31,8 @@ std::string quoted(const std::string& text) {
 
 } // namespace
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 HeadlessSway::HeadlessSway()
-    : m_root(temporaryDirectory()) {
+    : m_root(m_directory.path()) {
     startRetryingOnce([&] { start(); }, [&] { stop(); });
 }
 
@@ -110,8 +93,6 @@ void HeadlessSway::start() {
 HeadlessSway::~HeadlessSway() {
     m_keyboard.reset();
     m_sway.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
 }
 
 ChildOptions HeadlessSway::clientOptions() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/system/x11/ChildProcess.h"
 
 #include <chrono>
@@ -7,10 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-// Polls the condition until it holds or the time is up; true when it held.
-bool waitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // A headless sway of the test's own, with a runtime directory and a configuration of its own and
 // XWayland started on demand. sway refuses to run as root: then it runs in a user namespace of its
@@ -42,6 +40,7 @@ private:
     void start();
     std::string swaymsg(const std::string& arguments) const;
 
+    TemporaryDirectory m_directory{"halvora-sway"};
     std::filesystem::path m_root;
     std::filesystem::path m_socket;
     std::filesystem::path m_ipcSocket;

@@ -2,7 +2,8 @@
 
 #include "system/AppCloser.h"
 #include "system/DesktopWindowSystem.h"
-#include "tests/support/FakeCountdownView.h"
+#include "tests/support/CloseOldApp.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tests/system/x11/ChildProcess.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,10 +24,6 @@ namespace {
 class FakePlasma {
 public:
     explicit FakePlasma(const std::vector<std::string>& windows) {
-        std::string pattern = std::filesystem::temp_directory_path() / "halvora-plasma-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("no temporary directory");
-        m_root = pattern;
         int pipe[2];
         if (pipe2(pipe, O_CLOEXEC) != 0)
             throw std::runtime_error("no pipe for the fake compositor");
@@ -44,10 +40,7 @@ public:
         if (ready != "ready")
             throw std::runtime_error("the fake compositor did not start");
     }
-    ~FakePlasma() {
-        m_process.reset();
-        std::filesystem::remove_all(m_root);
-    }
+    ~FakePlasma() { m_process.reset(); }
     FakePlasma(const FakePlasma&) = delete;
     FakePlasma& operator=(const FakePlasma&) = delete;
 
@@ -64,17 +57,10 @@ public:
     }
 
 private:
-    std::filesystem::path m_root;
+    TemporaryDirectory m_directory{"halvora-plasma"};
+    const std::filesystem::path m_root = m_directory.path();
     std::unique_ptr<ChildProcess> m_process;
 };
-
-std::string closeOldApp(WindowSystem& system, const std::string& fragment) {
-    FakeCountdownView view;
-    view.appEdit = fragment;
-    OldAppCloser closer(view, system);
-    closer.CloseOldApp(fragment);
-    return view.timeLeftBoxCaption;
-}
 
 const std::vector<std::string> EscapeIntoThePlayer = {"key 1 pressed into Playlist - mixmp3",
                                                       "key 1 released into Playlist - mixmp3"};

@@ -2,16 +2,14 @@
 
 #include "system/AppCloser.h"
 #include "system/DesktopWindowSystem.h"
-#include "tests/support/FakeCountdownView.h"
+#include "tests/support/CloseOldApp.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/system/wayland/HeadlessSway.h"
 #include "tests/system/wayland/TestClient.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,25 +18,6 @@ namespace {
 
 const std::vector<std::string> EscapeOnce = {"press Escape", "release Escape"};
 const std::vector<std::string> NoKeys = {};
-
-// A directory of the test's own for the windows' logs, removed afterwards.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = std::filesystem::temp_directory_path() / "halvora-wayland-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("no temporary directory");
-        m_path = pattern;
-    }
-    ~TemporaryDirectory() { std::filesystem::remove_all(m_path); }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // How the matching window stands when the search comes.
 enum class Situation {
@@ -67,15 +46,6 @@ protected:
         return *windows.emplace_back(std::make_unique<TestClient>(sway, kind, log, title));
     }
 
-    // Runs the closer as the countdown's expiry does, with the fragment in AppEdit.
-    std::string closeOldApp(WindowSystem& system, const std::string& fragment) {
-        FakeCountdownView view;
-        view.appEdit = fragment;
-        OldAppCloser closer(view, system);
-        closer.CloseOldApp(fragment);
-        return view.timeLeftBoxCaption;
-    }
-
     bool visible(const std::string& title) const {
         // sway's tree lists the name and then, a few lines on, whether it is visible
         const std::string tree = sway.tree();
@@ -87,7 +57,7 @@ protected:
     }
 
     HeadlessSway sway;
-    TemporaryDirectory logs;
+    TemporaryDirectory logs{"halvora-wayland"};
     std::vector<std::unique_ptr<TestClient>> windows;
 };
 

@@ -28,16 +28,6 @@ void reportXErrors() {
     XSetErrorHandler(printError);
 }
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 XvfbServer::XvfbServer(const std::vector<std::string>& extraArguments) {
     int pipe[2];
     if (pipe2(pipe, O_CLOEXEC) != 0)
@@ -80,14 +70,14 @@ void TestDisplay::start(bool withWindowManager) {
         options);
     // openbox names its check window before it manages windows; a window mapped in between
     // stays unmanaged. Ready is when a probe window of ours gets managed.
-    const bool ready = waitFor(
+    const bool ready = waitUntil(
         [&] {
             const Window probe = XCreateSimpleWindow(m_connection, DefaultRootWindow(m_connection),
                                                      0, 0, 10, 10, 0, 0, 0);
             XMapWindow(m_connection, probe);
             XSync(m_connection, False);
-            const bool managed =
-                waitFor([&] { return wmState(probe).has_value(); }, std::chrono::milliseconds(200));
+            const bool managed = waitUntil([&] { return wmState(probe).has_value(); },
+                                           std::chrono::milliseconds(200));
             XDestroyWindow(m_connection, probe);
             XSync(m_connection, False);
             return managed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "system/WindowSystem.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/system/x11/ChildProcess.h"
 
 #include <chrono>
@@ -15,10 +16,6 @@ struct _XDisplay;
 
 // X errors print instead of ending the run, so that a window found gone fails only its test.
 void reportXErrors();
-
-// Polls the condition until it holds or the time is up; true when it held.
-bool waitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // An Xvfb server of the test's own on a free display number.
 class XvfbServer {

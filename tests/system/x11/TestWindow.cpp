@@ -77,7 +77,7 @@ std::vector<std::string> TestWindow::keyEvents() const {
 bool TestWindow::catchUp(const TestDisplay& display, long number) const {
     display.sendMarker(m_id, number);
     const std::string marker = "marker " + std::to_string(number);
-    return waitFor([&] {
+    return waitUntil([&] {
         const std::vector<std::string> lines = logLines();
         return std::find(lines.begin(), lines.end(), marker) != lines.end();
     });

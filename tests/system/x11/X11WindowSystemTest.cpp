@@ -4,6 +4,7 @@
 #include "tests/support/FakeCountdownView.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/StderrCapture.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tests/system/x11/TestDisplay.h"
 #include "tests/system/x11/TestWindow.h"
 
@@ -24,25 +25,6 @@
 namespace {
 
 const std::vector<std::string> EscapeOnce = {"press Escape", "release Escape"};
-
-// A directory of the test's own for the windows' logs, removed afterwards.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "halvora-x11-XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("no temporary directory");
-        m_path = pattern;
-    }
-    ~TemporaryDirectory() { std::filesystem::remove_all(m_path); }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 enum class Desktop { Openbox, NoWindowManager };
 
@@ -100,21 +82,21 @@ protected:
         if (spec.state == StartState::Withdrawn)
             return;
         if (desktop() == Desktop::NoWindowManager) {
-            ASSERT_TRUE(waitFor([&] { return display->isViewable(window.id()); }));
+            ASSERT_TRUE(waitUntil([&] { return display->isViewable(window.id()); }));
             return;
         }
         if (spec.state == StartState::Iconic) {
-            ASSERT_TRUE(waitFor([&] { return display->wmState(window.id()) == 3; }));
+            ASSERT_TRUE(waitUntil([&] { return display->wmState(window.id()) == 3; }));
             return;
         }
         // openbox gives new windows the focus
-        ASSERT_TRUE(waitFor([&] { return display->focus() == window.id(); }));
+        ASSERT_TRUE(waitUntil([&] { return display->focus() == window.id(); }));
         if (spec.state == StartState::Maximized) {
-            ASSERT_TRUE(waitFor([&] { return maximized(window.id()); }));
+            ASSERT_TRUE(waitUntil([&] { return maximized(window.id()); }));
         }
         if (spec.state == StartState::OnSecondDesktop) {
             display->moveToDesktop(window.id(), 1);
-            ASSERT_TRUE(waitFor([&] { return !display->isViewable(window.id()); }));
+            ASSERT_TRUE(waitUntil([&] { return !display->isViewable(window.id()); }));
         }
     }
 
@@ -133,7 +115,7 @@ protected:
                 !display->hasNetWmState(window, "_NET_WM_STATE_HIDDEN"));
     }
 
-    TemporaryDirectory logs;
+    TemporaryDirectory logs{"halvora-x11"};
     std::unique_ptr<TestDisplay> display;
     std::vector<std::unique_ptr<TestWindow>> windows;
 };
@@ -158,7 +140,7 @@ TEST_P(WindowSearch, FindsShowsFocusesAndPressesEscapeOnceInTheMatchingWindow) {
         EXPECT_EQ(found, target) << "the client window, not its frame";
         EXPECT_EQ(view.timeLeftBoxCaption, "Window Finded");
         EXPECT_EQ(display->focus(), target) << "the focus has arrived before Escape";
-        EXPECT_TRUE(waitFor([&] { return shownNormally(target); }));
+        EXPECT_TRUE(waitUntil([&] { return shownNormally(target); }));
     } else {
         EXPECT_EQ(found, NoWindow);
         EXPECT_EQ(view.timeLeftBoxCaption, "No Window Finded");
@@ -191,7 +173,7 @@ class FocusNotTaken : public testing::TestWithParam<FocusParam> {};
 TEST_P(FocusNotTaken, TheWindowFocusedBeforeNeverReceivesAKey) {
     const auto [desktop, focusWay] = GetParam();
     TestDisplay display(desktop == Desktop::Openbox);
-    TemporaryDirectory logs;
+    TemporaryDirectory logs{"halvora-x11"};
     // started minimised, so that openbox does not focus it when it maps
     const TestWindow found(
         display, logs.path() / "found.log",
@@ -203,7 +185,7 @@ TEST_P(FocusNotTaken, TheWindowFocusedBeforeNeverReceivesAKey) {
     // pointer: the editor, once the found window has gone.
     if (focusWay == FocusWay::DestroysItself)
         display.movePointer(200, 200);
-    ASSERT_TRUE(waitFor([&] { return display.focus() == editor.id(); }));
+    ASSERT_TRUE(waitUntil([&] { return display.focus() == editor.id(); }));
 
     X11WindowSystem system(display.name());
     FakeCountdownView view;
@@ -227,7 +209,7 @@ TEST_P(FocusNotTaken, TheWindowFocusedBeforeNeverReceivesAKey) {
             EXPECT_TRUE(reported) << "openbox never focuses a window that takes no input";
         }
     } else {
-        EXPECT_TRUE(waitFor([&] {
+        EXPECT_TRUE(waitUntil([&] {
             const std::vector<std::string> lines = found.logLines();
             return std::find(lines.begin(), lines.end(), "destroyed") != lines.end();
         })) << "the found window got the focus";
@@ -250,17 +232,17 @@ INSTANTIATE_TEST_SUITE_P(
 // nothing, and the next search finds the windows that are there.
 TEST(VanishedWindow, GivesNoTitleAndTheNextSearchFindsTheOthers) {
     TestDisplay display(true);
-    TemporaryDirectory logs;
+    TemporaryDirectory logs{"halvora-x11"};
     const TestWindow kept(display, logs.path() / "kept.log", WindowSpec{"mixmp3 kept"});
     auto gone =
         std::make_unique<TestWindow>(display, logs.path() / "gone.log", WindowSpec{"mixmp3 gone"});
     const WindowId goneId = gone->id();
-    ASSERT_TRUE(waitFor([&] { return display.focus() == goneId; }));
+    ASSERT_TRUE(waitUntil([&] { return display.focus() == goneId; }));
 
     X11WindowSystem system(display.name());
     ASSERT_EQ(FindAppWindow(system, "mixmp3"), goneId) << "the higher one, while it is there";
     gone.reset();
-    ASSERT_TRUE(waitFor([&] { return !display.isViewable(goneId); }));
+    ASSERT_TRUE(waitUntil([&] { return !display.isViewable(goneId); }));
 
     EXPECT_EQ(FindAppWindow(system, "mixmp3"), kept.id());
     EXPECT_EQ(system.title(goneId), "");
@@ -290,7 +272,7 @@ class WithoutDisplay : public testing::TestWithParam<NoDisplay> {};
 
 TEST_P(WithoutDisplay, NoWindowIsFoundAndTheCaptionSaysSo) {
     ASSERT_EQ(std::getenv("DISPLAY"), nullptr) << "the tests never reach the session's display";
-    TemporaryDirectory directory;
+    TemporaryDirectory directory{"halvora-x11"};
     std::unique_ptr<XvfbServer> server;
     std::string name;
     if (GetParam() == NoDisplay::Refused) {

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+// Polls the condition until it holds or the time is up; true when it held.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
