@@ -31,9 +31,9 @@ WindowSystem& DesktopWindowSystem::chosen() {
     if (!m_waylandDisplay.empty()) {
         const WaylandConnection compositor(m_waylandDisplay);
         if (compositor.global("zwlr_foreign_toplevel_manager_v1") != nullptr)
-            m_chosen = std::make_unique<WlrWindowSystem>(m_waylandDisplay);
+            m_chosen = std::make_unique<WlrWindowSystem>(m_waylandDisplay, m_x11Display);
         else if (compositor.global("org_kde_plasma_window_management") != nullptr)
-            m_chosen = std::make_unique<KdeWindowSystem>(m_waylandDisplay);
+            m_chosen = std::make_unique<KdeWindowSystem>(m_waylandDisplay, m_x11Display);
     }
     if (!m_chosen) {
         auto x11 = std::make_unique<X11WindowSystem>(m_x11Display);

@@ -1,6 +1,8 @@
 #include "system/x11/X11WindowSystem.h"
 
 #include "system/SearchOrder.h"
+#include "system/x11/X11ErrorTrap.h"
+#include "system/x11/X11Focus.h"
 #include "system/x11/X11WindowList.h"
 
 #include <X11/Xatom.h>
@@ -64,30 +66,6 @@ constexpr std::array<const char*, AtomCount> AtomNames = {
     "_HALVORA_TIMESTAMP",
 };
 
-int ignoreError(Display*, XErrorEvent*) {
-    return 0;
-}
-
-// Windows come and go at any moment. Xlib's default handler ends the program on an error, such as
-// a request about a window that has just been destroyed; within the trap such errors are dropped
-// and the request counts as failed.
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display)
-        : m_display(display)
-        , m_previous(XSetErrorHandler(ignoreError)) {}
-    ~ErrorTrap() {
-        XSync(m_display, False);
-        XSetErrorHandler(m_previous);
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-private:
-    Display* m_display;
-    XErrorHandler m_previous;
-};
-
 // A property's raw value, freed with it.
 class PropertyValue {
 public:
@@ -121,18 +99,6 @@ private:
     unsigned long m_items = 0;
     unsigned char* m_data = nullptr;
 };
-
-std::optional<Window> parentOf(Display* display, Window window) {
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-        return std::nullopt;
-    if (children != nullptr)
-        XFree(children);
-    return parent;
-}
 
 // A property of one 32-bit item, such as a window or a number.
 std::optional<unsigned long> singleItem(Display* display, Window window, Atom property, Atom type) {
@@ -219,17 +185,7 @@ struct X11WindowSystem::Connection {
                    {static_cast<long>(*desktop), static_cast<long>(time), 0, 0, 0});
     }
 
-    bool hasFocus(Window window) const {
-        Window focus = None;
-        int revertTo = 0;
-        XGetInputFocus(display, &focus, &revertTo);
-        // None and PointerRoot are no windows
-        for (std::optional<Window> w = focus; w && *w != None && *w != PointerRoot && *w != root;
-             w = parentOf(display, *w))
-            if (*w == window)
-                return true;
-        return false;
-    }
+    bool hasFocus(Window window) const { return focusIsWithin(display, root, window); }
 
     Display* display;
     Window root;
@@ -294,7 +250,7 @@ void X11WindowSystem::showNormal(WindowId window) {
     Connection* c = connection();
     if (c == nullptr)
         return;
-    const ErrorTrap trap(c->display);
+    const X11ErrorTrap trap(c->display);
     // Mapping takes a window out of the withdrawn and the iconic state; without a window manager
     // it shows the window.
     XMapWindow(c->display, window);
@@ -310,7 +266,7 @@ bool X11WindowSystem::bringToFront(WindowId window) {
     if (c == nullptr)
         return false;
     {
-        const ErrorTrap trap(c->display);
+        const X11ErrorTrap trap(c->display);
         const Time now = c->serverTime();
         if (c->windowManagerRuns()) {
             c->switchToDesktopOf(window, now);
@@ -322,7 +278,7 @@ bool X11WindowSystem::bringToFront(WindowId window) {
         }
     }
     const auto deadline = SteadyClock::now() + FocusWait;
-    const ErrorTrap trap(c->display);
+    const X11ErrorTrap trap(c->display);
     while (!c->hasFocus(window)) {
         if (SteadyClock::now() >= deadline)
             return false;
@@ -338,7 +294,7 @@ bool X11WindowSystem::pressEscape(WindowId window) {
     const KeyCode escape = XKeysymToKeycode(c->display, XK_Escape);
     if (escape == 0)
         return false;
-    const ErrorTrap trap(c->display);
+    const X11ErrorTrap trap(c->display);
     XGrabServer(c->display);
     const bool focused = c->hasFocus(window);
     if (focused) {

@@ -1,5 +1,6 @@
 #include "tests/system/wayland/TestClient.h"
 
+#include <X11/Xlib.h>
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
@@ -13,10 +14,15 @@ constexpr int StartTimeoutMilliseconds = 10000;
 
 } // namespace
 
+void PrintTo(ClientKind kind, std::ostream* out) {
+    *out << (kind == ClientKind::Native ? "Native" : "XWayland");
+}
+
 TestClient::TestClient(const HeadlessSway& sway, ClientKind kind, const std::filesystem::path& log,
                        const std::string& title)
     : m_kind(kind)
-    , m_log(log) {
+    , m_log(log)
+    , m_x11Display(sway.x11Display()) {
     int pipe[2];
     if (pipe2(pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("no pipe for a test window");
@@ -38,6 +44,8 @@ TestClient::TestClient(const HeadlessSway& sway, ClientKind kind, const std::fil
     close(pipe[0]);
     if (started.empty())
         throw std::runtime_error("the test window \"" + title + "\" did not start");
+    if (kind == ClientKind::XWayland)
+        m_x11Window = started;
     if (!waitUntil([&] { return hasFocus(); }, std::chrono::milliseconds(StartTimeoutMilliseconds)))
         throw std::runtime_error("the test window \"" + title + "\" did not get the focus");
 }
@@ -66,14 +74,26 @@ bool TestClient::hasFocus() const {
     return last != lines.rend() && *last == "focus-in";
 }
 
-bool TestClient::catchUp() const {
-    if (m_kind != ClientKind::Native)
-        return true;
-    const auto markers = [this] {
+bool TestClient::catchUp() {
+    const std::string marker = "marker " + std::to_string(++m_markers);
+    if (m_kind == ClientKind::Native) {
+        m_process->signal(SIGUSR1);
+    } else {
+        Display* display = XOpenDisplay(m_x11Display.c_str());
+        if (display == nullptr)
+            return false;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = std::stoul(m_x11Window);
+        event.xclient.message_type = XInternAtom(display, "_HALVORA_TEST_MARKER", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = m_markers;
+        // with no event mask, the event goes to the client that created the window
+        XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+        XCloseDisplay(display);
+    }
+    return waitUntil([&] {
         const std::vector<std::string> lines = logLines();
-        return std::count(lines.begin(), lines.end(), "marker");
-    };
-    const auto before = markers();
-    m_process->signal(SIGUSR1);
-    return waitUntil([&] { return markers() > before; });
+        return std::find(lines.begin(), lines.end(), marker) != lines.end();
+    });
 }

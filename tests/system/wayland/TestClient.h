@@ -5,10 +5,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 enum class ClientKind { Native, XWayland };
+
+// So that a failing case of a table names its kind.
+void PrintTo(ClientKind kind, std::ostream* out);
 
 // A test window in the headless sway, native or under XWayland, that logs its keyboard focus and
 // every key it receives.
@@ -23,13 +27,17 @@ public:
     std::vector<std::string> keyEvents() const;
     // Whether the last focus change it was told of gave it the focus.
     bool hasFocus() const;
-    // Native windows: waits until everything the compositor sent before is in the log.
-    bool catchUp() const;
+    // Waits until everything sent to the window before is in the log: for a native window all
+    // that the compositor sent, for an XWayland one all that XWayland had delivered.
+    bool catchUp();
 
 private:
     std::vector<std::string> logLines() const;
 
     ClientKind m_kind;
     std::filesystem::path m_log;
+    std::string m_x11Display;
+    std::string m_x11Window; // as the XWayland window printed it once it existed
+    long m_markers = 0;
     std::unique_ptr<ChildProcess> m_process;
 };

@@ -1,7 +1,7 @@
 // A native Wayland window for the tests of the window search: it takes a title, prints "ready" on
 // stdout once the compositor shows it, and then logs its keyboard focus and every key event it
-// gets to a file, one line each, until it is killed. On SIGUSR1 it logs "marker" once everything
-// the compositor sent before the signal is in the log.
+// gets to a file, one line each, until it is killed. On SIGUSR1 it logs "marker N", N counting from
+// 1, once everything the compositor sent before the signal is in the log.
 //
 // wayland_test_window LOG TITLE
 
@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
     sigaddset(&usr1, SIGUSR1);
     sigprocmask(SIG_BLOCK, &usr1, nullptr);
     const int signals = signalfd(-1, &usr1, SFD_CLOEXEC);
+    long markers = 0;
 
     for (;;) {
         while (wl_display_prepare_read(display) != 0)
@@ -221,7 +222,7 @@ int main(int argc, char** argv) {
             signalfd_siginfo information{};
             if (read(signals, &information, sizeof information) > 0) {
                 wl_display_roundtrip(display);
-                write(window, "marker");
+                write(window, "marker " + std::to_string(++markers));
             }
         }
     }

@@ -8,9 +8,13 @@
 #include "tests/system/wayland/HeadlessSway.h"
 #include "tests/system/wayland/TestClient.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+#include <sched.h>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -30,6 +34,10 @@ struct SearchCase {
     const char* name;
     Situation situation;
 };
+
+void PrintTo(const SearchCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 const std::vector<SearchCase> SearchCases = {
     {"BehindAnotherWindow", Situation::Behind},
@@ -75,7 +83,7 @@ TEST_P(MatchingWindow, GetsTheFocusAndOneEscapeOnlyWhenTheCompositorActivatesIt)
         ASSERT_TRUE(sway.command("[title=\"Text Editor\"] fullscreen enable"));
     }
 
-    WlrWindowSystem system(sway.socket());
+    WlrWindowSystem system(sway.socket(), sway.x11Display());
     EXPECT_EQ(closeOldApp(system, "MIXMP3"), "Window Finded");
 
     ASSERT_TRUE(editor.catchUp());
@@ -87,8 +95,8 @@ TEST_P(MatchingWindow, GetsTheFocusAndOneEscapeOnlyWhenTheCompositorActivatesIt)
         return;
     }
     EXPECT_TRUE(visible("Playlist - mixmp3 (paused)"));
-    EXPECT_TRUE(target.hasFocus());
-    // An XWayland window hears of the keys through XWayland, a moment later.
+    // An XWayland window hears of the focus and the keys through XWayland, a moment later.
+    EXPECT_TRUE(waitUntil([&] { return target.hasFocus(); }));
     waitUntil([&] { return target.keyEvents().size() >= EscapeOnce.size(); });
     EXPECT_EQ(target.keyEvents(), EscapeOnce);
 }
@@ -104,6 +112,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, MatchingWindow,
                              return std::string(kind) + "_" + std::get<SearchCase>(info.param).name;
                          });
 
+// This process, and the compositor, XWayland and the windows that it starts afterwards, share one
+// processor with three busy loops, as on a loaded machine: XWayland then gives an X window the
+// input focus a good while after the compositor has reported it active.
+class OneBusyProcessor {
+public:
+    OneBusyProcessor() {
+        sched_getaffinity(0, sizeof m_allowed, &m_allowed);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+        for (int loop = 0; loop < 3; ++loop)
+            m_loops.emplace_back([this] {
+                while (!m_done.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~OneBusyProcessor() {
+        m_done = true;
+        for (std::thread& loop : m_loops)
+            loop.join();
+        sched_setaffinity(0, sizeof m_allowed, &m_allowed);
+    }
+    OneBusyProcessor(const OneBusyProcessor&) = delete;
+    OneBusyProcessor& operator=(const OneBusyProcessor&) = delete;
+
+private:
+    cpu_set_t m_allowed{};
+    std::atomic<bool> m_done{false};
+    std::vector<std::thread> m_loops;
+};
+
+// The busy processor first, so that sway and its windows run on it too.
+class OnABusyMachine : public OneBusyProcessor, public Search {};
+
+TEST_F(OnABusyMachine, AnXWaylandWindowGetsItsEscapeOnceXWaylandHasGivenItTheFocus) {
+    // A few rounds, each with windows of its own: the late focus comes often, not always.
+    for (int round = 1; round <= 5; ++round) {
+        const std::string title = "Playlist - mixmp3 (round " + std::to_string(round) + ")";
+        SCOPED_TRACE(title);
+        TestClient& target = open(ClientKind::XWayland, title);
+        TestClient& editor = open(ClientKind::Native, "Text Editor");
+        WlrWindowSystem system(sway.socket(), sway.x11Display());
+        EXPECT_EQ(closeOldApp(system, title), "Window Finded");
+        waitUntil([&] { return target.keyEvents().size() >= EscapeOnce.size(); });
+        EXPECT_EQ(target.keyEvents(), EscapeOnce);
+        ASSERT_TRUE(editor.catchUp());
+        EXPECT_EQ(editor.keyEvents(), NoKeys);
+        windows.clear();
+    }
+}
+
 using Order = Search;
 
 // Without a stacking order: the activated window first, then the most recently created.
@@ -111,7 +171,7 @@ TEST_F(Order, TheActivatedWindowWinsThenTheNewest) {
     open(ClientKind::Native, "mixmp3 older");
     open(ClientKind::Native, "mixmp3 newer");
     open(ClientKind::Native, "Text Editor");
-    WlrWindowSystem system(sway.socket());
+    WlrWindowSystem system(sway.socket(), sway.x11Display());
     EXPECT_EQ(system.title(FindAppWindow(system, "mixmp3")), "mixmp3 newer");
 
     ASSERT_TRUE(sway.command("[title=\"mixmp3 older\"] focus"));
@@ -123,7 +183,7 @@ using NoMatch = Search;
 
 TEST_F(NoMatch, SaysNoWindowFindedAndPressesNothing) {
     TestClient& editor = open(ClientKind::Native, "Text Editor");
-    WlrWindowSystem system(sway.socket());
+    WlrWindowSystem system(sway.socket(), sway.x11Display());
     EXPECT_EQ(closeOldApp(system, "mixmp3"), "No Window Finded");
     ASSERT_TRUE(editor.catchUp());
     EXPECT_EQ(editor.keyEvents(), NoKeys);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+// Whether the X input focus is on the window or on a window inside it. Call it within an
+// X11ErrorTrap: the windows on the way up may vanish meanwhile.
+bool focusIsWithin(Display* display, Window root, Window window);
