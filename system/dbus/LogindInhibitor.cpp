@@ -4,23 +4,39 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QString>
+#include <QDBusServiceWatcher>
 #include <cstdio>
+
+namespace {
+
+const QString logindService = QStringLiteral("org.freedesktop.login1");
+
+} // namespace
 
 LogindInhibitor::LogindInhibitor(const QDBusConnection& systemBus, QObject* parent)
     : QObject(parent)
-    , m_bus(systemBus) {}
+    , m_bus(systemBus)
+    , m_logind(new QDBusServiceWatcher(logindService, systemBus,
+                                       QDBusServiceWatcher::WatchForOwnerChange, this)) {
+    connect(m_logind, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            &LogindInhibitor::logindChanged);
+}
 
 void LogindInhibitor::hold(const std::string& why) {
     if (m_wanted) {
         return;
     }
     m_wanted = true;
+    m_why = QString::fromStdString(why);
+    requestLock();
+}
+
+void LogindInhibitor::requestLock() {
     QDBusMessage inhibit = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        logindService, QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    inhibit << QStringLiteral("sleep:idle") << QStringLiteral("Halvora")
-            << QString::fromStdString(why) << QStringLiteral("block");
+    inhibit << QStringLiteral("sleep:idle") << QStringLiteral("Halvora") << m_why
+            << QStringLiteral("block");
     const quint64 request = ++m_request;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(inhibit), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -43,6 +59,19 @@ void LogindInhibitor::received(quint64 request, const QDBusMessage& answer) {
         return;
     }
     m_lock = answer.arguments().value(0).value<QDBusUnixFileDescriptor>();
+}
+
+// The bus says the old owner has gone and the new one has come, in one change or in two.
+void LogindInhibitor::logindChanged(const QString&, const QString& oldOwner,
+                                    const QString& newOwner) {
+    if (!oldOwner.isEmpty()) {
+        // The lock went with the logind that gave it; an answer it still owes counts no more.
+        ++m_request;
+        m_lock = QDBusUnixFileDescriptor();
+    }
+    if (!newOwner.isEmpty() && m_wanted) {
+        requestLock();
+    }
 }
 
 void LogindInhibitor::release() {
