@@ -19,6 +19,7 @@
 #include "toolkit/TApplication.h"
 #include "toolkit/TButton.h"
 #include "toolkit/WindowSystemKind.h"
+#include "ui/CountdownTray.h"
 #include "ui/TTimerForm.h"
 
 #include <QCoreApplication>
@@ -175,6 +176,9 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
         QObject::connect(refusalNotifier, &DesktopNotifier::cancelRequested,
                          TimerForm->ButtonCancel, &TButton::click);
         TimerForm->addCountdownListener(*foresight);
+        // The countdown in the panel goes with the window.
+        auto* tray = new CountdownTray(*TimerForm, clock, application.timeSettings(), TimerForm);
+        TimerForm->addCountdownListener(*tray);
         // Once the window is up: the window system is ready before the first search.
         QTimer::singleShot(0, &application, [&windows] { windows.prepare(); });
         if (!choices.empty()) {

@@ -18,10 +18,9 @@ const QString LogindManager = QStringLiteral("org.freedesktop.login1.Manager");
 // Only these two: a shutdown lock does not stand in the way of logging off, and nobody is asked
 // whether one may log off.
 std::optional<SessionEnd> shutdownOf(const std::string& action) {
-    if (action == "PowerOff")
-        return SessionEnd::PowerOff;
-    if (action == "ReBoot")
-        return SessionEnd::Reboot;
+    for (SessionEnd end : {SessionEnd::PowerOff, SessionEnd::Reboot})
+        if (action == sessionEndName(end))
+            return end;
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ActionWardenPorts.h"
 #include "core/CountdownListener.h"
+#include "core/SessionEnd.h"
 #include "core/TimeSettings.h"
 #include "system/SessionManagers.h"
 
