@@ -9,7 +9,7 @@ import re
 import subprocess
 import unittest
 
-from desktop import PrivateDesktop, Program, wait_for
+from desktop import PrivateDesktop, Program, Window, wait_for
 
 PROGRAM = os.environ["HALVORA_PROGRAM"]
 STATUS_LINE = re.compile(r"(PowerOff|ReBoot|LogOff) at (\d{4}-\d\d-\d\d \d\d:\d\d:\d\d), in "
@@ -40,8 +40,17 @@ class RunningCountdownsTest(unittest.TestCase):
                               timeout=20)
 
     def start(self, *arguments, title):
+        """The program and its window once it shows `title`. Found by the process alone: a search
+        by title would also find another instance's window of the same title."""
         program = self.enterContext(Program(self.desktop, PROGRAM, arguments=arguments))
-        return program, program.main_window(title=title)
+
+        def window():
+            for window_id, pid, _ in self.desktop.client_windows():
+                if pid == program.pid and Window(self.desktop, window_id).title() == title:
+                    return Window(self.desktop, window_id)
+            return None
+
+        return program, wait_for(window, 20, f"the window {title!r} of process {program.pid}")
 
     def test_status_lists_each_instance_and_cancel_cancels_those_counting(self):
         tomorrow = datetime.datetime.now().replace(microsecond=0) + datetime.timedelta(days=1,
