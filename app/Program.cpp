@@ -65,6 +65,15 @@ void preferTheCompositor() {
     }
 }
 
+// Qt's X11 platform paints into an image shared with the X server and, before painting a part
+// of it again, waits for the server to have read it: the clock's repaint would wait so every
+// second. Its few changed digits go over the connection at once instead.
+void paintWithoutSharedMemory() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
+}
+
 int print(const PrintAndExit& answer) {
     std::fputs(answer.text.toLocal8Bit().constData(), answer.toStandardError ? stderr : stdout);
     return answer.exitStatus;
@@ -127,6 +136,7 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     BootTimeClock elapsed;
     DesktopWindowSystem windows;
     preferTheCompositor();
+    paintWithoutSharedMemory();
     // The guard below reports through the application object, so initialising it stays outside.
     TApplication application(argc, argv, timeSource);
     // The compositor finds the desktop entry, and with it the icon, by this name.

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 qreal GlyphImageCache::width(const QString& text, const QFont& font) {
@@ -25,6 +26,47 @@ void GlyphImageCache::draw(QPainter& painter, QPointF topLeft, const QString& te
     }
 }
 
+QRegion GlyphImageCache::changedArea(const QString& before, QPointF beforeAt, const QString& after,
+                                     QPointF afterAt, const QFont& font) {
+    const std::vector<Placed> old = placed(before, beforeAt, font);
+    const std::vector<Placed> now = placed(after, afterAt, font);
+    QRegion changed;
+    for (const auto& [one, other] : {std::pair(&old, &now), std::pair(&now, &old)}) {
+        for (const Placed& character : *one) {
+            if (std::find(other->begin(), other->end(), character) == other->end()) {
+                changed += character.box;
+            }
+        }
+    }
+    return changed;
+}
+
+GlyphImageCache::Extent GlyphImageCache::extent(const QString& character,
+                                                const QFontMetricsF& metrics) {
+    Extent made;
+    made.advance = metrics.horizontalAdvance(character);
+    const QRectF ink = metrics.boundingRect(character);
+    made.left = std::floor(std::min<qreal>(0, ink.left()));
+    const qreal right = std::ceil(std::max(made.advance, ink.right()));
+    made.size = QSizeF(right - made.left + 1, std::ceil(metrics.height()));
+    return made;
+}
+
+std::vector<GlyphImageCache::Placed> GlyphImageCache::placed(const QString& text, QPointF topLeft,
+                                                             const QFont& font) {
+    const QFontMetricsF metrics(font);
+    std::vector<Placed> characters;
+    qreal x = topLeft.x();
+    for (char32_t character : text.toUcs4()) {
+        const Extent size = extent(QString::fromUcs4(&character, 1), metrics);
+        // a pixel more on each side for the image's smoothing at a position between pixels
+        const QRectF box(QPointF(x + size.left, topLeft.y()), size.size);
+        characters.push_back({character, box.toAlignedRect().adjusted(-1, -1, 1, 1)});
+        x += size.advance;
+    }
+    return characters;
+}
+
 const GlyphImageCache::Glyph& GlyphImageCache::glyph(char32_t character, const QColor& color) {
     const auto key = std::make_pair(character, color.rgba());
     if (const auto found = m_glyphs.constFind(key); found != m_glyphs.cend()) {
@@ -32,13 +74,11 @@ const GlyphImageCache::Glyph& GlyphImageCache::glyph(char32_t character, const Q
     }
     const QString text = QString::fromUcs4(&character, 1);
     const QFontMetricsF metrics(m_font);
+    const Extent size = extent(text, metrics);
     Glyph made;
-    made.advance = metrics.horizontalAdvance(text);
-    const QRectF ink = metrics.boundingRect(text);
-    made.left = std::floor(std::min<qreal>(0, ink.left()));
-    const qreal right = std::ceil(std::max(made.advance, ink.right()));
-    const QSizeF size(right - made.left + 1, std::ceil(metrics.height()));
-    made.image = QPixmap((size * m_pixelRatio).toSize());
+    made.advance = size.advance;
+    made.left = size.left;
+    made.image = QPixmap((size.size * m_pixelRatio).toSize());
     made.image.setDevicePixelRatio(m_pixelRatio);
     made.image.fill(Qt::transparent);
     QPainter painter(&made.image);

@@ -5,9 +5,14 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPointF>
+#include <QRect>
+#include <QRegion>
+#include <QSizeF>
 #include <QString>
 #include <utility>
+#include <vector>
 
+class QFontMetricsF;
 class QPainter;
 
 // Draws a line of text from images of its characters, each made once per colour. Qt draws glyphs
@@ -19,6 +24,10 @@ public:
     static qreal width(const QString& text, const QFont& font);
     void draw(QPainter& painter, QPointF topLeft, const QString& text, const QFont& font,
               const QColor& color);
+    // The pixels that drawing `after` where `before` was drawn changes: the boxes of the
+    // characters that are not the same character at the same place in both.
+    static QRegion changedArea(const QString& before, QPointF beforeAt, const QString& after,
+                               QPointF afterAt, const QFont& font);
 
 private:
     struct Glyph {
@@ -27,6 +36,19 @@ private:
         qreal advance = 0;
     };
 
+    struct Extent {
+        qreal left = 0; // where the image begins, from the pen position
+        qreal advance = 0;
+        QSizeF size;
+    };
+    struct Placed {
+        char32_t character;
+        QRect box;
+        bool operator==(const Placed&) const = default;
+    };
+
+    static Extent extent(const QString& character, const QFontMetricsF& metrics);
+    static std::vector<Placed> placed(const QString& text, QPointF topLeft, const QFont& font);
     const Glyph& glyph(char32_t character, const QColor& color);
     void useFont(const QFont& font, qreal pixelRatio);
 

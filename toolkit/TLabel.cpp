@@ -23,10 +23,27 @@ TLabel::TLabel(QWidget* parent)
 }
 
 void TLabel::setCaption(const QString& caption) {
+    if (!drawsLargeGlyphs() || !updatesEnabled()) {
+        setText(caption);
+        if (m_align == alNone) {
+            resize(sizeHint());
+        }
+        return;
+    }
+    // QLabel repaints all of itself for a new text, which it is kept from here: a large caption
+    // that changes every second repaints only the characters that changed, so that what goes to
+    // the display each second is a digit or two. The whole label's picture is more than the
+    // display connection takes without the program waiting for it.
+    const QString before = text();
+    const QPointF beforeAt = captionOrigin(before);
+    setAttribute(Qt::WA_UpdatesDisabled);
     setText(caption);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
     if (m_align == alNone) {
         resize(sizeHint());
     }
+    update(GlyphImageCache::changedArea(before, beforeAt, caption, captionOrigin(caption), font()) &
+           contentsRect());
 }
 
 void TLabel::setAlign(TAlign align) {
@@ -72,12 +89,11 @@ void TLabel::fitToParent() {
     }
 }
 
-void TLabel::paintEvent(QPaintEvent* event) {
-    if (QFontInfo(font()).pixelSize() <= LargestCachedGlyph) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    const QString caption = text();
+bool TLabel::drawsLargeGlyphs() const {
+    return QFontInfo(font()).pixelSize() > LargestCachedGlyph;
+}
+
+QPointF TLabel::captionOrigin(const QString& caption) const {
     const QRect area = contentsRect();
     const qreal captionWidth = GlyphImageCache::width(caption, font());
     qreal left = area.left();
@@ -86,8 +102,17 @@ void TLabel::paintEvent(QPaintEvent* event) {
     } else if (m_alignment == taCenter) {
         left = area.left() + (area.width() - captionWidth) / 2;
     }
+    return QPointF(left, area.top());
+}
+
+void TLabel::paintEvent(QPaintEvent* event) {
+    if (!drawsLargeGlyphs()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const QString caption = text();
     QPainter painter(this);
-    painter.setClipRect(area);
-    m_largeGlyphs.draw(painter, QPointF(left, area.top()), caption, font(),
+    painter.setClipRect(contentsRect());
+    m_largeGlyphs.draw(painter, captionOrigin(caption), caption, font(),
                        palette().color(QPalette::WindowText));
 }

@@ -4,6 +4,7 @@
 #include "toolkit/GlyphImageCache.h"
 
 #include <QLabel>
+#include <QPointF>
 #include <QString>
 
 enum TAlign { alNone, alClient };
@@ -34,6 +35,8 @@ protected:
 
 private:
     void fitToParent();
+    bool drawsLargeGlyphs() const;
+    QPointF captionOrigin(const QString& caption) const;
 
     TAlign m_align = alNone;
     TAlignment m_alignment = taLeftJustify;

@@ -8,9 +8,14 @@
 #include "toolkit/TRadioGroup.h"
 #include "toolkit/TSpeedButton.h"
 
+#include <QEvent>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPalette>
+#include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -342,6 +347,82 @@ TEST(LabelTest, LargeCaptionIsDrawnAtTheRightInItsColourAndGreyedWhenDisabled) {
     };
     EXPECT_GT(inkColumns(label, grey).second, 380) << "but greyed";
 }
+
+// Records the region of every paint of a widget.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+struct CaptionChange {
+    const char* name;
+    const char* before;
+    const char* after;
+    int changedCharacters; // at the caption's right end; -1: all of the caption moves
+};
+
+void PrintTo(const CaptionChange& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class LargeCaptionChangeTest : public testing::TestWithParam<CaptionChange> {};
+
+// A large caption that changes every second repaints only the characters that changed, and what
+// the screen then shows is the label as a whole repaint draws it.
+TEST_P(LargeCaptionChangeTest, RepaintsOnlyTheChangedCharactersAndLooksAsAWholeRepaint) {
+    const CaptionChange& change = GetParam();
+    TForm form;
+    form.resize(600, 150);
+    TLabel label(&form);
+    label.setAlign(alClient);
+    label.setAlignment(taRightJustify);
+    label.setAutoFillBackground(true);
+    QFont big(QStringLiteral("Liberation Sans"));
+    big.setPixelSize(96);
+    label.setFont(big);
+    label.setFontColor(clBlue);
+    label.setCaption(QString::fromLatin1(change.before));
+    ASSERT_TRUE(showWindow(form));
+    QTest::qWait(50);
+
+    PaintRecorder recorder(label);
+    label.setCaption(QString::fromLatin1(change.after));
+    ASSERT_TRUE(QTest::qWaitFor([&recorder] { return !recorder.painted.isEmpty(); }));
+    const QRect painted = recorder.painted.boundingRect();
+    const qreal digit = QFontMetricsF(big).horizontalAdvance(QLatin1Char('8'));
+    if (change.changedCharacters < 0) {
+        EXPECT_LT(painted.left(), label.width() - digit * 5);
+    } else {
+        EXPECT_GT(painted.left(), label.width() - digit * change.changedCharacters - 8);
+        EXPECT_GE(painted.right(), label.width() - 2) << "the last character is repainted";
+    }
+
+    const QImage onScreen =
+        form.screen()
+            ->grabWindow(form.winId(), label.x(), label.y(), label.width(), label.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage whole = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(onScreen, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, LargeCaptionChangeTest,
+                         testing::Values(CaptionChange{"ASecond", "12:34:56", "12:34:57", 1},
+                                         CaptionChange{"AMinute", "12:34:59", "12:35:00", 4},
+                                         CaptionChange{"Wider", "9:59:59", "10:00:00", -1},
+                                         CaptionChange{"Narrower", "10:00:00", "9:59:59", -1}),
+                         [](const testing::TestParamInfo<CaptionChange>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(RadioGroupTest, ItemIndexChoosesOneItemOrNone) {
     TForm form;
