@@ -119,10 +119,36 @@ void RefusalForesight::askCarrier(const SessionManager* manager, SessionEnd end)
     const QString question = manager ? questionOf(*manager, end) : QString();
     if (question.isEmpty()) {
         askLogind(end, manager != nullptr);
-        return;
+    } else if (manager->service == QStringLiteral("org.gnome.SessionManager")) {
+        askUnlessGnome(*manager, end, question);
+    } else {
+        askSessionManager(*manager, end, question);
     }
-    const QDBusMessage ask = QDBusMessage::createMethodCall(manager->service, manager->path,
-                                                            manager->interface, question);
+}
+
+// GNOME's session manager has MATE's name but not its request without a dialog: there the
+// program asks logind itself, which cannot answer a password prompt.
+void RefusalForesight::askUnlessGnome(const SessionManager& manager, SessionEnd end,
+                                      const QString& question) {
+    const QDBusMessage introspect = QDBusMessage::createMethodCall(
+        manager.service, manager.path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+        QStringLiteral("Introspect"));
+    const QString request = manager.requests.at(static_cast<std::size_t>(end)).method;
+    call(m_sessionBus, introspect,
+         [this, &manager, end, question, request](const QDBusMessage& answer) {
+             const QString description = answer.arguments().value(0).toString();
+             if (!isError(answer) &&
+                 !description.contains(QStringLiteral("name=\"%1\"").arg(request)))
+                 askLogind(end, false);
+             else
+                 askSessionManager(manager, end, question);
+         });
+}
+
+void RefusalForesight::askSessionManager(const SessionManager& manager, SessionEnd end,
+                                         const QString& question) {
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(manager.service, manager.path, manager.interface, question);
     call(m_sessionBus, ask, [this, end](const QDBusMessage& answer) {
         if (isError(answer)) {
             askLogind(end, true);

@@ -36,6 +36,8 @@ private:
 
     void call(const QDBusConnection& bus, const QDBusMessage& message, AnswerHandler onAnswer);
     void askCarrier(const SessionManager* manager, SessionEnd end);
+    void askUnlessGnome(const SessionManager& manager, SessionEnd end, const QString& question);
+    void askSessionManager(const SessionManager& manager, SessionEnd end, const QString& question);
     void askLogind(SessionEnd end, bool interactiveCarrier);
     void readLocks(const QDBusMessage& answer);
     void answered();

@@ -198,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         ForesightCase{"XfceAsksForThePassword", Desktop::Xfce, "PowerOff", "ret = True", "challenge", nullptr, nullptr, nullptr, "CanShutdown()"},
         ForesightCase{"XfceWithLock", Desktop::Xfce, "ReBoot", "ret = True", "yes", "shutdown", "block", "\"Package Updater\" blocks shutdown: Installing updates", nullptr},
         ForesightCase{"XfceNotAnswering", Desktop::Xfce, "PowerOff", Hang, "no", nullptr, nullptr, "systemd-logind does not allow it", nullptr},
+        ForesightCase{"MateAsksForThePassword", Desktop::Mate, "PowerOff", "ret = True", "challenge", nullptr, nullptr, nullptr, "CanShutdown()"},
+        ForesightCase{"GnomeLeavesItToLogind", Desktop::Gnome, "PowerOff", "ret = True", "challenge", nullptr, nullptr, "systemd-logind needs an administrator's password for it", nullptr},
         ForesightCase{"MateRefuses", Desktop::Mate, "ReBoot", "ret = False", "yes", nullptr, nullptr, "the session manager does not allow it", nullptr},
         ForesightCase{"PlasmaAsksForThePassword", Desktop::Plasma, "PowerOff", nullptr, "challenge", nullptr, nullptr, nullptr, "CanPowerOff()"},
         ForesightCase{"PlasmaLogindNo", Desktop::Plasma, "PowerOff", nullptr, "no", nullptr, nullptr, "systemd-logind does not allow it", nullptr}),
