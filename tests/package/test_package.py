@@ -123,7 +123,9 @@ class UnpackedPackageTest(unittest.TestCase):
 
         with open(entry, encoding="utf-8") as text:
             keys = dict(line.split("=", 1) for line in text.read().splitlines() if "=" in line)
-        self.assertTrue(os.access(self.path("usr/bin/" + keys["Exec"].split()[0]), os.X_OK))
+        # KWin matches a program to its entry only by the absolute path in Exec
+        self.assertEqual(keys["Exec"], "/usr/bin/halvora")
+        self.assertTrue(os.access(self.path(keys["Exec"].lstrip("/")), os.X_OK))
         self.assertEqual(keys["Icon"], APP_ID)
 
         component = ElementTree.parse(metainfo).getroot()
