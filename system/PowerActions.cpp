@@ -77,9 +77,17 @@ QString failureMessage(SessionEnd end, const QString& peer, const QDBusMessage& 
 
 } // namespace
 
+namespace {
+std::chrono::milliseconds programAnswerTimeout = PowerActions::defaultAnswerTimeout;
+} // namespace
+
+void PowerActions::setProgramAnswerTimeout(std::chrono::milliseconds timeout) {
+    programAnswerTimeout = timeout;
+}
+
 PowerActions::PowerActions(QObject* parent)
     : PowerActions(QDBusConnection::sessionBus(), QDBusConnection::systemBus(),
-                   defaultAnswerTimeout, parent) {}
+                   programAnswerTimeout, parent) {}
 
 PowerActions::PowerActions(const QDBusConnection& sessionBus, const QDBusConnection& systemBus,
                            std::chrono::milliseconds answerTimeout, QObject* parent)

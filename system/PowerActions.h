@@ -24,6 +24,9 @@ class PowerActions : public QObject, public PowerAction {
 public:
     // D-Bus's own default: how long a peer may take to answer.
     static constexpr std::chrono::milliseconds defaultAnswerTimeout{25000};
+    // The answer time of the objects made on Qt's buses from then on, defaultAnswerTimeout until
+    // set: for a test build of the program, which cannot wait out 25 s.
+    static void setProgramAnswerTimeout(std::chrono::milliseconds timeout);
 
     // Over Qt's session and system bus, which follow DBUS_SESSION_BUS_ADDRESS and
     // DBUS_SYSTEM_BUS_ADDRESS.

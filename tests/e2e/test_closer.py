@@ -1,8 +1,9 @@
 """The application closer of the real program, in a Turkish or an Azerbaijani session: at the end
 of a countdown it finds "My MIXMP3 Player" by "mixmp3" and presses Escape in it, and only in it.
-When that window refuses the focus or destroys itself when focused, the editor that had the focus
-before receives no key, standard error says that Escape was not pressed (unless it reached the
-found window while that still held the focus), and the power request follows all the same."""
+When that window refuses the focus, the editor that had the focus before receives no key, the
+program's standard error says that Escape was not pressed, and the power request follows all the
+same. The other ways a window can fail to take the focus (it destroys itself when focused), and
+each without a window manager, are X11WindowSystemTest's, on the same openbox."""
 
 import os
 import subprocess
@@ -85,20 +86,6 @@ class CloserTest(DesktopTestCase):
         program = self.run_countdown("tr_TR", found)
         self.assertEqual(found.keys(), [])
         self.assertIn(NOT_PRESSED, program.stderr())
-
-    def test_nothing_is_pressed_when_the_window_destroys_itself_when_focused(self):
-        # minimised, so that the window manager does not focus it when it maps
-        found = self.window("found", "My MIXMP3 Player", state="iconic", focus="destroys")
-        program = self.run_countdown("tr_TR", found)
-        self.assertIn("destroyed", found.lines(), "the window got the focus and went")
-        # On a busy machine the closer can see the focus on the found window before that window
-        # has read its focus event and gone: the key then reaches the window it named, which is
-        # right. Either way nothing reached the editor, and the program says which it was.
-        pressed = found.keys() == ["press Escape", "release Escape"]
-        self.assertNotEqual(pressed, NOT_PRESSED in program.stderr(),
-                            "Escape either reached the found window or stderr says it was not")
-        if not pressed:
-            self.assertEqual(found.keys(), [])
 
 
 if __name__ == "__main__":

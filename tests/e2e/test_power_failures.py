@@ -19,8 +19,9 @@ from desktop_test_case import PROGRAM, DesktopTestCase
 LOGIND_MANAGER = "org.freedesktop.login1.Manager"
 XFCE = ("org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session.Manager")
 NO_BUS = "unix:path=/nonexistent/halvora-no-system-bus"
-# D-Bus's own time for an answer, and a margin for the program to show what it found
-NO_ANSWER_WITHIN = 25 + 10
+# How long the program waits for an answer here, in place of D-Bus's own 25 s, which
+# PowerActionsTest's SlowAnswers cover with a time of their own
+ANSWER_TIMEOUT_MS = 1000
 
 
 def raising(name, message):
@@ -119,19 +120,8 @@ class PowerFailureTest(PowerRequestTest):
         self.assertEqual(requests(), 2 * per_start, "one request for each Start")
         self.assertIsNone(program.process.poll())
 
-    def test_logind_denies_the_request(self):
-        self.refuse_at_logind(raising("org.freedesktop.DBus.Error.AccessDenied", "Access denied"))
-        self.check_refusal("PowerOff was refused by systemd-logind: Access denied.",
-                           lambda: len(self.logind_requests()))
-
-    def test_logind_wants_a_password(self):
-        self.refuse_at_logind(raising(
-            "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired",
-            "Interactive authentication required."))
-        self.check_refusal(
-            "PowerOff was refused by systemd-logind: Interactive authentication required.",
-            lambda: len(self.logind_requests()))
-
+    # logind's other refusals (polkit's denial, a password it would ask for) differ only in the
+    # message, which PowerActionsTest's Refusals carry through unchanged
     def test_logind_obeys_a_block_lock_and_names_its_holder(self):
         self.refuse_at_logind(raising(
             "org.freedesktop.login1.BlockedByInhibitorLock",
@@ -176,17 +166,17 @@ class PowerFailureTest(PowerRequestTest):
 
 
 class NoAnswerTest(PowerRequestTest):
-    """logind takes the request and never answers: after D-Bus's 25 s the box says so."""
+    """logind takes the request and never answers: once the answer time is up the box says so."""
 
     def test_logind_does_not_answer(self):
         self.answer_at_logind("time.sleep(3600)")
-        program, window = self.start_program()
+        program, window = self.start_program(HALVORA_ANSWER_TIMEOUT_MS=str(ANSWER_TIMEOUT_MS))
         started = time.monotonic()
-        self.assertEqual(self.start_and_wait_for_the_box(window, NO_ANSWER_WITHIN),
-                         ["Halvora: PowerOff got no answer from systemd-logind within 25 s."])
+        self.assertEqual(self.start_and_wait_for_the_box(window),
+                         ["Halvora: PowerOff got no answer from systemd-logind within 1 s."])
         waited = time.monotonic() - started
         print(f"the box after {waited:.1f} s", file=sys.stderr)
-        self.assertGreater(waited, 25)
+        self.assertGreater(waited, ANSWER_TIMEOUT_MS / 1000, "the box came before the answer time")
         self.assert_the_clock_runs()
         self.assertEqual(self.logind_requests(), ["PowerOff False"])
         self.close_the_box(window)

@@ -59,7 +59,8 @@ class DisplayGoneTest(unittest.TestCase):
             with Program(desktop, PROGRAM) as program:
                 program.main_window()
                 stop_process(desktop.x_server)
-                program.wait(5)  # raises while the program still runs
+                # Qt ends a program whose display connection breaks with status 1
+                self.assertEqual(program.wait(5), 1, program.stderr())
 
 
 def signal_test(number):

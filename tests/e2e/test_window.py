@@ -10,7 +10,7 @@ import time
 import unittest
 
 import halvora_window as ui
-from desktop import Program, wait_for
+from desktop import Program, read_accessible, wait_for
 from desktop_test_case import PROGRAM, DesktopTestCase, helper
 
 SCREENSHOT = os.environ.get("HALVORA_E2E_SCREENSHOT")
@@ -103,29 +103,32 @@ for name, end in ENDINGS.items():
 
 
 class CountdownTest(DesktopTest):
+    desktop_options = {"accessibility": True}
+
+    def start(self):
+        program = self.enterContext(Program(self.desktop, PROGRAM,
+                                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+        return program, program.main_window()
+
     @staticmethod
     def caption_after(window, previous):
         """The window's title as the window manager shows it, once it is no longer previous."""
         return wait_for(lambda: (title := window.title()) != previous and title, 10,
                         f"the caption to change from {previous!r}")
 
+    def countdown_shown(self):
+        """TimePickerRC's text as an assistive tool reads it."""
+        return (read_accessible(self.desktop, "text", "Countdown") or "").strip()
 
-# Ways a user types a countdown into TimePickerRC.
-DURATION_INPUTS = {
-    "digits_after_a_double_click": ui.set_countdown,
-    "with_separators": ui.type_countdown_with_separators,
-}
-
-
-def countdown_test(set_duration):
-    def test(self):
+    def test_a_countdown_typed_after_a_double_click_ends_in_one_power_off_request(self):
         program, window = self.start()
         earlier = len(self.desktop.power_requests())
 
         def requests():
             return self.desktop.power_requests()[earlier:]
 
-        set_duration(window, self.text_height, "00:00:05")
+        ui.set_countdown(window, self.text_height, "00:00:05")
+        wait_for(lambda: self.countdown_shown() == "00:00:05", 10, "the typed countdown")
         ui.press(window, "ButtonStart", self.text_height)
         started = time.monotonic()
         self.assertEqual(self.caption_after(window, "Halvora"), "Timer Started ...")
@@ -141,12 +144,11 @@ def countdown_test(set_duration):
         self.assertEqual(requests(), ["PowerOff False"])
         self.assertIsNone(program.process.poll(), "the program ended without the session ending")
 
-    return test
-
-
-for name, set_duration in DURATION_INPUTS.items():
-    setattr(CountdownTest, f"test_a_countdown_typed_{name}_ends_in_one_power_off_request",
-            countdown_test(set_duration))
+    def test_a_countdown_typed_with_separators_sets_the_countdown(self):
+        # what the test above runs a countdown from, typed the other way
+        _, window = self.start()
+        ui.type_countdown_with_separators(window, self.text_height, "00:00:05")
+        wait_for(lambda: self.countdown_shown() == "00:00:05", 10, "the typed countdown")
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
 #include "core/Colors.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeTimeSource.h"
 #include "tests/ui/TimerFormTest.h"
 #include "toolkit/ModalBox.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TButton.h"
 #include "toolkit/TLabel.h"
+#include "toolkit/TTimer.h"
 
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTest>
@@ -15,22 +17,60 @@
 
 namespace {
 
-TEST_F(TimerFormTest, AFiveSecondCountdownRunsOnTheRealTimerAndEndsInOnePowerAction) {
+// The window with its timers on an elapsed clock that the test moves, each woken by the test in
+// its alarm's place: a countdown's seconds pass at once. The timers on the machine's own clock are
+// TimerTest's (toolkit).
+class MovedClockTest : public TimerFormTest {
+protected:
+    void SetUp() override {
+        failOnUnexpectedBoxes();
+        settings = TimeSettings::from(twentyFourHourItems());
+        form = std::make_unique<TTimerForm>(portsOnTicks());
+        showWindow();
+    }
+
+    TimerFormPorts portsOnTicks() {
+        const TimerFormPorts real = ports();
+        return TimerFormPorts{real.clock,
+                              ticks,
+                              real.beep,
+                              real.power,
+                              real.makeCloser,
+                              real.timeSettings,
+                              real.applicationTitle,
+                              real.settingsDirectory,
+                              real.inhibitor,
+                              real.notifier,
+                              real.sleep};
+    }
+
+    // A second passes, and the countdown's timer is woken as its alarm would wake it.
+    void passASecond() {
+        ticks.advance(1000);
+        form->TimerTL->deliverDue();
+    }
+
+    FakeElapsedClock ticks;
+};
+
+TEST_F(MovedClockTest, AFiveSecondCountdownTicksEverySecondAndEndsInOnePowerAction) {
     stepCountdownSeconds(3);
     ASSERT_EQ(shownBy("TimePickerRC")->text(), "00:00:05");
     click("ButtonStart");
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     auto* timeLeft = control<TLabel>("TLText");
     EXPECT_EQ(form->windowTitle(), "Timer Started ...");
     EXPECT_EQ(timeLeft->text(), "00:00:05");
     EXPECT_EQ(timeLeft->FontColor(), clBlue);
     EXPECT_FALSE(control("ButtonStart")->isEnabled());
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !power.calls.empty(); }, 8000));
-    // Ticks at one, two, three and four seconds leave 4, 3, 2 and 1 second; the last one expires.
-    EXPECT_GE(sinceStart.elapsed(), 3900);
-    EXPECT_LT(sinceStart.elapsed(), 5500);
+    // Ticks at one, two and three seconds leave 4, 3 and 2 seconds; the fourth leaves one and
+    // expires.
+    for (const char* left : {"00:00:04", "00:00:03", "00:00:02"}) {
+        passASecond();
+        EXPECT_EQ(timeLeft->text(), left);
+        EXPECT_TRUE(power.calls.empty()) << "at " << left;
+    }
+    passASecond();
     EXPECT_EQ(power.calls, std::vector<int>{0});
     ASSERT_NE(closer, nullptr);
     EXPECT_EQ(closer->calls, std::vector<std::string>{"mixmp3"});
@@ -39,7 +79,8 @@ TEST_F(TimerFormTest, AFiveSecondCountdownRunsOnTheRealTimerAndEndsInOnePowerAct
     EXPECT_TRUE(control("ButtonStart")->isEnabled());
     EXPECT_FALSE(control("ButtonCancel")->isEnabled());
 
-    QTest::qWait(1500);
+    passASecond();
+    passASecond();
     EXPECT_EQ(power.calls.size(), 1u) << "the timer stopped at the expiry";
 }
 
@@ -87,11 +128,11 @@ TEST_F(TimerFormTest, ResettingTheDurationLeavesStartOnlyABeep) {
     EXPECT_TRUE(control<TLabel>("TLText")->text().isEmpty());
 }
 
-TEST_F(TimerFormTest, ExitWhileCountingEndsTheProgramAndNoPowerActionFollows) {
+TEST_F(MovedClockTest, ExitWhileCountingEndsTheProgramAndNoPowerActionFollows) {
     // As the program has it: the window is the application's main form and runs in its loop.
     form.reset();
     TTimerForm* created = nullptr;
-    TApplication::instance()->CreateForm(created, ports());
+    TApplication::instance()->CreateForm(created, portsOnTicks());
     form.reset(created);
 
     bool watchdogFired = false;
@@ -104,17 +145,19 @@ TEST_F(TimerFormTest, ExitWhileCountingEndsTheProgramAndNoPowerActionFollows) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         stepCountdownSeconds(3);
         click("ButtonStart");
-        auto* timeLeft = control<TLabel>("TLText");
-        EXPECT_TRUE(QTest::qWaitFor([timeLeft] { return timeLeft->text() == "00:00:04"; }));
+        passASecond();
+        EXPECT_EQ(control<TLabel>("TLText")->text(), "00:00:04");
         click("ButtonClose");
     });
     TApplication::instance()->Run();
 
     EXPECT_FALSE(watchdogFired) << "Exit did not end the event loop";
     EXPECT_EQ(form->windowTitle(), "Timer Started ...");
-    // The program's exit handling destroys the window, and the countdown with it.
+    // The program's exit handling destroys the window, and the countdown with it: past the
+    // countdown's end, a timer that outlived it would wake within its interval.
     form.reset();
-    QTest::qWait(4500);
+    ticks.advance(5000);
+    QTest::qWait(1100);
     EXPECT_TRUE(power.calls.empty());
 }
 

@@ -213,6 +213,10 @@ TEST_P(FocusNotTaken, TheWindowFocusedBeforeNeverReceivesAKey) {
             const std::vector<std::string> lines = found.logLines();
             return std::find(lines.begin(), lines.end(), "destroyed") != lines.end();
         })) << "the found window got the focus";
+        // The closer can see the focus on the found window before that window has read its focus
+        // event and gone: the key then reaches the window it named, which is right.
+        EXPECT_NE(found.keyEvents() == EscapeOnce, reported)
+            << "Escape either reached the found window or standard error says it was not pressed";
     }
 }
 
