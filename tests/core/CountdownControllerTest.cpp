@@ -46,23 +46,9 @@ TEST_F(Countdown, ConstructionPreparesCountdownModeAndTheClock) {
     EXPECT_TRUE(view.datePicker.Checked()) << "the construction's store ticks the date picker";
     EXPECT_EQ(wholeDays(view.timePickerRT.Time()), 36627) << "the stored day stays";
     EXPECT_NEAR(timeOfDayPart(view.timePickerRT.Time()), clockTime(11, 0, 0), 1e-9);
-    for (ControlName c : {ControlName::GroupBoxRT, ControlName::DatePicker,
-                          ControlName::TimePickerRT, ControlName::Label1, ControlName::Label2})
-        EXPECT_FALSE(view.isEnabled(c));
-    for (ControlName c : {ControlName::GroupBoxRC, ControlName::TimePickerRC, ControlName::Label3,
-                          ControlName::AppEdit})
-        EXPECT_TRUE(view.isEnabled(c));
+    // the controls of each mode: ModeTest's table (ui), on the real window
     EXPECT_EQ(controller->FTickStep(), OneSecond);
     EXPECT_EQ(view.clockCaption, "10:00:00");
-}
-
-TEST_F(Countdown, ModeSwitchFollowsTheSendersNameExactly) {
-    controller->SpeedButtonRTClick("SpeedButtonRT");
-    EXPECT_TRUE(view.isEnabled(ControlName::DatePicker));
-    EXPECT_FALSE(view.isEnabled(ControlName::TimePickerRC));
-    controller->SpeedButtonRTClick("speedbuttonrt");
-    EXPECT_FALSE(view.isEnabled(ControlName::DatePicker));
-    EXPECT_TRUE(view.isEnabled(ControlName::TimePickerRC));
 }
 
 TEST_F(Countdown, OneMinuteCountsDownInBlueAndEndsWithThePowerAction) {

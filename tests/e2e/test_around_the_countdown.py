@@ -117,22 +117,25 @@ class LockAndNotificationTest(AroundTheCountdown):
 
 
 class SleepTest(AroundTheCountdown):
-    def sleep_through(self, program, seconds):
-        """The machine sleeps for `seconds`: logind announces it, the program stands still, and
-        logind announces the wake."""
+    def sleep_for(self, program, seconds):
+        """The machine sleeps for `seconds`: logind announces it, and the program stands still
+        until it wakes. logind's announcement of the wake is the caller's."""
         self.desktop.announce_sleep(True)
         time.sleep(1)  # the program hears it before it stands still, as it would before a sleep
         program.send_signal(signal.SIGSTOP)
         time.sleep(seconds)
         program.send_signal(signal.SIGCONT)
-        self.desktop.announce_sleep(False)
 
     def test_a_moment_passed_asleep_gets_a_minute_from_the_wake_and_a_notification(self):
         program, window = self.start("--countdown", "0:00:04", "--start")
         wait_for(lambda: self.calls("Notify"), 10, "the warning at Start")
-        self.sleep_through(program, 5)
+        self.sleep_for(program, 4)
         woke = time.monotonic()
+        # A stopped program's clocks show no sleep, as a real sleep's boot-time clock would: it
+        # learns of the sleep from logind's announcement alone, which must still hold at its first
+        # tick after the wake. The wake's announcement therefore follows that tick.
         wait_for(lambda: len(self.calls("Notify")) == 2, 10, "the notification of the wake")
+        self.desktop.announce_sleep(False)
         body = self.calls("Notify")[1][4]
         self.assertRegex(body, r"^PowerOff was due while the computer was asleep\. It now happens "
                                r"in 60 seconds, at \d\d:\d\d:\d\d\.$")
@@ -141,7 +144,8 @@ class SleepTest(AroundTheCountdown):
         shown = wait_for(self.time_left, 10, "the time left")
         self.assertIn(shown, ("00:01:00", "00:00:59", "00:00:58"))
         self.assertEqual(len(self.desktop.inhibitors()), 1, "the lock is held on")
-        time.sleep(max(0.0, woke + 3 - time.monotonic()))
+        # two ticks after the wake: an action at the wake would have come
+        time.sleep(max(0.0, woke + 2 - time.monotonic()))
         self.assertEqual(self.requests(), [], "no action at the wake")
         self.assertEqual(window.title(), "Timer Started ...")
         self.desktop.invoke_notification_action(self.last_notification_id(), "cancel")
@@ -149,16 +153,17 @@ class SleepTest(AroundTheCountdown):
         self.assertEqual(self.requests(), [])
 
     def test_a_sleep_that_ends_before_the_moment_changes_nothing(self):
-        program, window = self.start("--countdown", "0:00:08", "--start")
+        program, window = self.start("--countdown", "0:00:06", "--start")
         started = time.monotonic()
         wait_for(lambda: self.calls("Notify"), 10, "the warning at Start")
-        self.sleep_through(program, 3)
+        self.sleep_for(program, 2)
+        self.desktop.announce_sleep(False)
         wait_for(self.requests, 15, "the power request")
         elapsed = time.monotonic() - started
         self.assertEqual(self.requests(), ["PowerOff False"])
-        # on its second, about 7 s after Start; acting at the wake would have come after about 4 s
-        self.assertGreater(elapsed, 5.5)
-        self.assertLess(elapsed, 9.5)
+        # on its second, about 5 s after Start; acting at the wake would have come after about 3 s
+        self.assertGreater(elapsed, 4.2)
+        self.assertLess(elapsed, 7.5)
         self.assertEqual(len(self.calls("Notify")), 1, "no notification of a wake")
 
 

@@ -41,7 +41,8 @@ class DragTest(DesktopTestCase):
 
     def test_stepped_drags_of_the_lower_and_upper_edge_end_at_the_fitted_height(self):
         window, fitted = self.start_on_the_screen()
-        for drag in range(20):
+        # each of the eight kinds of drag twice
+        for drag in range(16):
             x, y, width, height = window.frame()
             client_width = window.geometry()[0]
             # the lower edge and the upper one in turn, each at its right-hand corner so that the

@@ -11,7 +11,8 @@
 
 namespace {
 
-// The user clicks the mode buttons in this order; the last click decides the mode.
+// The user clicks the mode buttons in this order; the last click decides the mode, and the window
+// opens in countdown mode.
 struct ModeClicks {
     std::vector<const char*> buttons;
 };
@@ -25,10 +26,12 @@ void PrintTo(const ModeClicks& c, std::ostream* os) {
 class ModeButtonTest : public TimerFormTest, public testing::WithParamInterface<ModeClicks> {};
 
 TEST_P(ModeButtonTest, TheLastClickedModeButtonStaysDownAndEnablesOnlyItsBox) {
-    for (const char* button : GetParam().buttons) {
+    const std::vector<const char*>& buttons = GetParam().buttons;
+    for (const char* button : buttons) {
         click(button);
     }
-    const bool realTime = std::string(GetParam().buttons.back()) == "SpeedButtonRT";
+    // The mode follows the name of the button clicked last: SpeedButtonRT's alone is real time.
+    const bool realTime = !buttons.empty() && std::string(buttons.back()) == "SpeedButtonRT";
     EXPECT_EQ(control<TSpeedButton>("SpeedButtonRT")->Down(), realTime);
     EXPECT_EQ(control<TSpeedButton>("SpeedButtonRC")->Down(), !realTime);
 
@@ -40,10 +43,11 @@ TEST_P(ModeButtonTest, TheLastClickedModeButtonStaysDownAndEnablesOnlyItsBox) {
     for (const char* name : {"TimePickerRC", "Label3"}) {
         EXPECT_EQ(control(name)->isEnabled(), !realTime) << name;
     }
+    EXPECT_TRUE(control("AppEdit")->isEnabled()) << "the closer's text belongs to neither mode";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, ModeButtonTest,
-                         testing::Values(ModeClicks{{"SpeedButtonRC"}},
+                         testing::Values(ModeClicks{{}}, ModeClicks{{"SpeedButtonRC"}},
                                          ModeClicks{{"SpeedButtonRT"}},
                                          ModeClicks{{"SpeedButtonRT", "SpeedButtonRT"}},
                                          ModeClicks{{"SpeedButtonRT", "SpeedButtonRC"}}),
@@ -52,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Clicks, ModeButtonTest,
                              for (const char* button : info.param.buttons) {
                                  name += std::string(button).substr(11); // after "SpeedButton"
                              }
-                             return name;
+                             return name.empty() ? std::string("NoClick") : name;
                          });
 
 // A flat reset strip, the picker it resets and what that picker shows after a reset, when the
