@@ -3,18 +3,27 @@
 #include "core/ActionWardenPorts.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
+#include <optional>
+#include <vector>
 
+class QDBusMessage;
 class QDBusPendingCallWatcher;
+class QDBusServiceWatcher;
 
-// One notification through org.freedesktop.Notifications, critical, with the action Cancel. A bus
-// without a notification server shows nothing, and nothing fails.
+// The warning as one critical notification through org.freedesktop.Notifications, kept until it is
+// withdrawn, with the action Cancel where the server offers actions; where it offers none, the body
+// says where to cancel. Nothing on the way waits for the server, which may be slow, hung, restarted
+// or absent: a bus without one shows nothing, and nothing fails. A server that takes the name while
+// the warning is wanted shows it again.
 class DesktopNotifier : public QObject, public ActionNotifier {
     Q_OBJECT
 
 public:
     explicit DesktopNotifier(const QDBusConnection& sessionBus, QObject* parent = nullptr);
+    // Withdraws, and waits a moment for the closes to go out, as the program ends right after.
     ~DesktopNotifier() override;
 
     void show(const std::string& summary, const std::string& body) override;
@@ -25,13 +34,42 @@ Q_SIGNALS:
     void cancelRequested();
 
 private Q_SLOTS:
-    void actionInvoked(uint id, const QString& actionKey);
-    void notificationClosed(uint id, uint reason);
+    // Qt DBus connects a bus signal only to a slot named by its signature; the message names the
+    // connection that sent it.
+    void actionInvoked(uint id, const QString& actionKey, const QDBusMessage& signal);
+    void notificationClosed(uint id, uint reason, const QDBusMessage& signal);
 
 private:
-    void waitForPendingNotify();
+    struct Texts {
+        QString summary;
+        QString body;
+        bool operator==(const Texts&) const = default;
+    };
+    // A notification that a server shows: the unique name of the connection that answered the
+    // Notify, and the number it gave, whatever it is (0 too: notify-osd gives it to its dialogs).
+    struct Shown {
+        QString server;
+        uint id = 0;
+    };
+
+    void notifyWanted();
+    void askCapabilities();
+    void capabilitiesAnswered(QDBusPendingCallWatcher* answer);
+    void notifyAnswered(QDBusPendingCallWatcher* answer, const Texts& texts);
+    void close(const Shown& notification);
+    void serverChanged(const QString& newOwner);
+    bool isShown(uint id, const QDBusMessage& signal) const;
 
     QDBusConnection m_bus;
-    uint m_id = 0; // the server's number of the notification shown; 0: none
-    QDBusPendingCallWatcher* m_pending = nullptr;
+    QDBusServiceWatcher* m_serverWatch;
+    std::optional<Texts> m_wanted;               // between show() and withdraw()
+    std::optional<bool> m_actions;               // whether the server offers actions, once it said
+    QDBusPendingCallWatcher* m_asking = nullptr; // GetCapabilities, until answered
+    QDBusPendingCallWatcher* m_notifying = nullptr; // the Notify that the next answer is to
+    std::optional<Shown> m_shown;
+    Texts m_shownTexts;
+    // Every Notify not yet answered, also those whose server has gone since: the answer names a
+    // notification to withdraw.
+    std::vector<QDBusPendingCallWatcher*> m_unanswered;
+    std::vector<QDBusPendingCall> m_closing;
 };

@@ -56,33 +56,47 @@ QString addMockMethod(const QDBusConnection& bus, const MockObject& object,
                     {interface, name, inSignature, outSignature, code});
 }
 
-QStringList mockCalls(const QDBusConnection& bus, const MockObject& object) {
+MockLog mockLog(const QDBusConnection& bus, const MockObject& object) {
     const QDBusMessage answer = bus.call(mockCall(QStringLiteral("GetCalls"), object));
-    QStringList calls;
+    MockLog log;
     if (isAbsent(answer)) {
-        return calls;
+        return log;
     }
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
-        calls << QStringLiteral("<GetCalls failed: %1>").arg(answer.errorMessage());
+        log.failure = answer.type() == QDBusMessage::ErrorMessage
+                          ? answer.errorName() + QStringLiteral(": ") + answer.errorMessage()
+                          : QStringLiteral("an answer without the log");
+        return log;
+    }
+    const auto logged = answer.arguments().constFirst().value<QDBusArgument>();
+    logged.beginArray();
+    while (!logged.atEnd()) {
+        quint64 timestamp = 0;
+        MockCall call;
+        logged.beginStructure();
+        logged >> timestamp >> call.method >> call.arguments;
+        logged.endStructure();
+        log.calls.push_back(call);
+    }
+    logged.endArray();
+    return log;
+}
+
+QStringList mockCalls(const QDBusConnection& bus, const MockObject& object) {
+    const MockLog log = mockLog(bus, object);
+    QStringList calls;
+    if (!log.failure.isEmpty()) {
+        calls << QStringLiteral("<GetCalls failed: %1>").arg(log.failure);
         return calls;
     }
-    const auto log = answer.arguments().constFirst().value<QDBusArgument>();
-    log.beginArray();
-    while (!log.atEnd()) {
-        quint64 timestamp = 0;
-        QString method;
-        QVariantList arguments;
-        log.beginStructure();
-        log >> timestamp >> method >> arguments;
-        log.endStructure();
+    for (const MockCall& call : log.calls) {
         QStringList described;
-        for (const QVariant& argument : arguments) {
+        for (const QVariant& argument : call.arguments) {
             described << describeArgument(argument);
         }
-        calls << method + QLatin1Char('(') + described.join(QStringLiteral(", ")) +
+        calls << call.method + QLatin1Char('(') + described.join(QStringLiteral(", ")) +
                      QLatin1Char(')');
     }
-    log.endArray();
     return calls;
 }
 

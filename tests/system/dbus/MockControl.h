@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <vector>
 
 // One mocked object of a dbusmock peer, driven through its org.freedesktop.DBus.Mock interface.
 struct MockObject {
@@ -15,6 +17,19 @@ struct MockObject {
 QString addMockMethod(const QDBusConnection& bus, const MockObject& object,
                       const QString& interface, const QString& name, const QString& inSignature,
                       const QString& outSignature = {}, const QString& code = {});
+
+// One call that a mocked object logged, with its arguments as D-Bus delivered them.
+struct MockCall {
+    QString method;
+    QVariantList arguments;
+};
+// The calls the object has logged since the last clearMockCalls(), oldest first, or why they could
+// not be read (empty when they could). None while its peer is not running.
+struct MockLog {
+    std::vector<MockCall> calls;
+    QString failure;
+};
+MockLog mockLog(const QDBusConnection& bus, const MockObject& object);
 
 // The calls the object has logged since the last clearMockCalls(), oldest first, each as
 // "Method(argument, ...)": booleans as true and false, strings in double quotes. None while its

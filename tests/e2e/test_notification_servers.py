@@ -1,0 +1,220 @@
+"""The warning on the real notification servers of the desktops, each run by the test on the private
+desktop's display and session bus, where a desktop would start it on demand: xfce4-notifyd,
+mate-notification-daemon and dunst offer actions, notify-osd offers none. A countdown shorter than
+a minute is warned of at Start, so each row counts down only as long as it needs:
+
+- where the server has actions, the warning of a 00:00:20 countdown is still shown 10 s after Start
+  (a server's own default time would have closed it by then), and the server's own way of pressing
+  its Cancel (a click on the button at the bubble's place, or dunstctl) cancels the countdown, the
+  window's caption says "Timer canceled." and the warning goes;
+- and at the end of a 00:00:03 countdown the warning is withdrawn, after the power request;
+- where it has none, the warning of a 00:00:12 countdown is a bubble and never a dialog of
+  buttons, and the action still comes (the bubble stays for a time of the server's own, whatever
+  it is asked).
+
+Each row prints what the server showed at 10 s and what was left after the action.
+
+Usage: test_notification_servers.py SERVER (xfce4-notifyd, mate-notification-daemon, dunst or
+notify-osd)."""
+
+import os
+import re
+import subprocess
+import sys
+import time
+import unittest
+
+import dbus
+
+from desktop import PrivateDesktop, Program, read_accessible, wait_for
+
+PROGRAM = os.environ["HALVORA_PROGRAM"]
+NOTIFICATIONS = "org.freedesktop.Notifications"
+# wide enough that the bubbles in the top right corner stay clear of the program's window
+SCREEN = "1600x1000"
+
+
+def installed_program(package, name):
+    """The executable file of the package with this name, where the package put it."""
+    listed = subprocess.run(["dpkg", "-L", package], capture_output=True, text=True).stdout
+    for path in listed.splitlines():
+        if os.path.basename(path) == name and os.path.isfile(path) and os.access(path, os.X_OK):
+            return path
+    raise FileNotFoundError(f"{package} has no program {name} (scripts/install-deps test)")
+
+
+def x_windows(desktop, window_class):
+    """The mapped windows of this class, each as (id, x, y, width, height, override-redirect)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", window_class],
+                           env=desktop.environment(), capture_output=True, text=True).stdout
+    windows = []
+    for window in found.split():
+        info = subprocess.run(["xwininfo", "-id", window], env=desktop.environment(),
+                              capture_output=True, text=True).stdout
+        number = lambda label: int(re.search(label + r":\s+(-?\d+)", info)[1])
+        if "IsViewable" in info:
+            windows.append((window, number("Absolute upper-left X"),
+                            number("Absolute upper-left Y"), number("Width"), number("Height"),
+                            "Override Redirect State: yes" in info))
+    return windows
+
+
+class Server:
+    """A notification server as the user meets it: its program, whether it offers actions, what
+    shows that the warning is on the screen, and how a user presses its Cancel."""
+
+    def __init__(self, package, name, window_class, actions):
+        self.package = package
+        self.name = name
+        self.window_class = window_class
+        self.actions = actions
+        self.process = None
+
+    def start(self, desktop):
+        log = open(desktop.path(self.name + ".log"), "w")
+        self.process = desktop.spawn([installed_program(self.package, self.name)],
+                                     stdout=log, stderr=log)
+        log.close()
+        bus = dbus.bus.BusConnection(desktop.session_bus)
+        wait_for(lambda: bus.name_has_owner(NOTIFICATIONS) or self.process.poll() is not None,
+                 20, f"{self.name} to take the name {NOTIFICATIONS}")
+        if self.process.poll() is not None:
+            with open(desktop.path(self.name + ".log"), encoding="utf-8", errors="replace") as text:
+                raise RuntimeError(f"{self.name} ended with status {self.process.returncode}: "
+                                   + text.read())
+
+    def bubbles(self, desktop):
+        """The warning's windows on the screen, as x_windows() gives them: the server's windows
+        bigger than the hidden one that GTK programs keep."""
+        return [window for window in x_windows(desktop, self.window_class)
+                if window[3] > 10 and window[4] > 10]
+
+    def shown(self, desktop):
+        return bool(self.bubbles(desktop))
+
+    def how_shown(self):
+        return f"a mapped {self.window_class} window"
+
+    def press_cancel(self, desktop):
+        """A click on the bubble's Cancel button, found where the server's own accessible view
+        puts it."""
+        bubbles = self.bubbles(desktop)
+
+        def button():
+            for line in (read_accessible(desktop, "extents") or "").splitlines():
+                role, name, *extents = line.split("\t")
+                if role != "push button" or name != "Cancel":
+                    continue
+                x, y, width, height = (int(value) for value in extents)
+                centre = (x + width // 2, y + height // 2)
+                if any(left <= centre[0] < left + w and top <= centre[1] < top + h
+                       for _, left, top, w, h, _ in bubbles):
+                    return centre
+            return None
+
+        x, y = wait_for(button, 20, f"the Cancel button of {self.name}'s bubble")
+        desktop.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+        return f"a click at the bubble's Cancel button ({x}, {y}) through XTest"
+
+
+class Dunst(Server):
+    """dunst answers for itself over its own interface; a middle click or dunstctl does the action
+    of a notification that has only one."""
+
+    def shown(self, desktop):
+        return desktop.run("dunstctl", "count", "displayed").strip() != "0"
+
+    def how_shown(self):
+        return "dunstctl count displayed"
+
+    def press_cancel(self, desktop):
+        desktop.run("dunstctl", "action", "0")
+        return "dunstctl action 0"
+
+
+SERVERS = {server.name: server for server in (
+    Server("xfce4-notifyd", "xfce4-notifyd", "xfce4-notifyd", actions=True),
+    Server("mate-notification-daemon", "mate-notification-daemon", "mate-notification-daemon",
+           actions=True),
+    Dunst("dunst", "dunst", "Dunst", actions=True),
+    Server("notify-osd", "notify-osd", "notify-osd", actions=False),
+)}
+SERVER = SERVERS[sys.argv.pop(1)] if __name__ == "__main__" else None
+
+
+def report(what):
+    print(f"{SERVER.name}: {what}", flush=True)
+
+
+class NotificationServerTest(unittest.TestCase):
+    def setUp(self):
+        self.desktop = self.enterContext(PrivateDesktop(screen=SCREEN, accessibility=True))
+        SERVER.start(self.desktop)
+
+    def start(self, countdown):
+        """The program counting down from Start; returns its window and the moment of Start."""
+        program = self.enterContext(Program(self.desktop, PROGRAM,
+                                            arguments=("--countdown", countdown, "--start")))
+        window = program.main_window()
+        wait_for(lambda: window.title() == "Timer Started ...", 10, "the countdown to start")
+        return window, time.monotonic()
+
+    def shown(self):
+        return SERVER.shown(self.desktop)
+
+    def dialogs(self):
+        """Windows of the server that the window manager manages: a dialog, not a bubble."""
+        return [window for window in x_windows(self.desktop, SERVER.window_class)
+                if not window[5]]
+
+    @unittest.skipUnless(SERVER and SERVER.actions, "the server offers no actions")
+    def test_the_warning_stays_and_its_cancel_cancels(self):
+        window, started = self.start("0:00:20")
+        wait_for(self.shown, 10, "the warning")
+        time.sleep(max(0.0, started + 10 - time.monotonic()))
+        self.assertTrue(self.shown(), f"the warning is gone 10 s after Start "
+                                      f"({SERVER.how_shown()})")
+        report(f"at 10 s the warning is shown ({SERVER.how_shown()})")
+        how = SERVER.press_cancel(self.desktop)
+        wait_for(lambda: window.title() == "Timer canceled.", 10, "the caption of a cancel")
+        report(f"Cancel pressed by {how}: \"Timer canceled.\"")
+        wait_for(lambda: not self.shown(), 10, "the warning to go after the cancel")
+        self.assertEqual(self.desktop.power_requests(), [])
+
+    @unittest.skipIf(SERVER and SERVER.actions, "the server offers actions")
+    def test_the_warning_is_a_bubble_and_never_a_dialog(self):
+        window, started = self.start("0:00:12")
+        bubbles, dialogs, seen = [], [], []  # seen: seconds after Start with the bubble up
+        while True:
+            ended = bool(self.desktop.power_requests())
+            shown = [bubble for bubble in SERVER.bubbles(self.desktop) if bubble[5]]
+            bubbles += shown
+            dialogs += self.dialogs()
+            if shown:
+                seen.append(time.monotonic() - started)
+            if ended and not shown:
+                break
+            # the server keeps a bubble for a time of its own, whatever it is asked
+            self.assertLess(time.monotonic(), started + 30, "no power request, or a bubble that "
+                                                            "stays")
+            time.sleep(0.2)
+        self.assertEqual(dialogs, [], "a dialog of the server's own")
+        self.assertTrue(bubbles, "no bubble on the screen")
+        self.assertEqual(self.desktop.power_requests(), ["PowerOff False"])
+        report(f"a bubble {bubbles[0][3]}x{bubbles[0][4]} at ({bubbles[0][1]}, {bubbles[0][2]}), "
+               f"from {seen[0]:.1f} s to {seen[-1]:.1f} s after Start ({SERVER.how_shown()}); "
+               f"the action at 12 s")
+
+    @unittest.skipUnless(SERVER and SERVER.actions, "the server offers no actions")
+    def test_the_warning_is_withdrawn_at_the_end(self):
+        window, started = self.start("0:00:03")
+        wait_for(self.shown, 10, "the warning")
+        wait_for(self.desktop.power_requests, 10, "the power request")
+        ended = time.monotonic()
+        self.assertEqual(self.desktop.power_requests(), ["PowerOff False"])
+        wait_for(lambda: not self.shown(), 5, "the warning to go after the action")
+        report(f"after the action the warning went within {time.monotonic() - ended:.1f} s")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
