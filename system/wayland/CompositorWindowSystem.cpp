@@ -21,7 +21,7 @@ CompositorWindowSystem::Toplevel* CompositorWindowSystem::Session::find(WindowId
 
 CompositorWindowSystem::CompositorWindowSystem(std::string displayName, std::string x11Display)
     : m_displayName(std::move(displayName))
-    , m_xwayland(std::make_unique<XWaylandWindows>(std::move(x11Display))) {}
+    , m_x11Display(std::move(x11Display)) {}
 
 CompositorWindowSystem::~CompositorWindowSystem() = default;
 
@@ -32,6 +32,8 @@ CompositorWindowSystem::Toplevel* CompositorWindowSystem::find(WindowId window) 
 WindowId CompositorWindowSystem::topWindow() {
     m_session.reset();
     m_session = openSession(m_displayName);
+    // XWayland may have been restarted since the last search: a connection of this search's own.
+    m_xwayland = std::make_unique<XWaylandWindows>(m_x11Display);
     m_searchOrder = m_session->searchOrder();
     return m_searchOrder.empty() ? NoWindow : m_searchOrder.front();
 }

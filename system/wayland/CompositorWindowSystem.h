@@ -91,7 +91,8 @@ private:
     bool hasX11Focus(Toplevel& toplevel, std::chrono::milliseconds wait);
 
     std::string m_displayName;
-    std::unique_ptr<XWaylandWindows> m_xwayland;
+    std::string m_x11Display;
+    std::unique_ptr<XWaylandWindows> m_xwayland; // of the last search
     std::unique_ptr<Session> m_session;
     std::vector<WindowId> m_searchOrder;
 };

@@ -10,8 +10,8 @@
 // The X side of a compositor's XWayland windows, on XWayland's own display. The compositor
 // reports an XWayland toplevel active before XWayland has moved the X input focus to its window,
 // and a key that XWayland gets meanwhile goes to whichever X window still has the focus, or
-// nowhere. The display is opened at the first question and kept; where none answers, every window
-// counts as native.
+// nowhere. The display is opened at the first question and kept as long as the object; where none
+// answers, every window counts as native.
 class XWaylandWindows {
 public:
     // An empty name stands for the DISPLAY of the environment.
