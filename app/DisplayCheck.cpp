@@ -1,9 +1,19 @@
 #include "app/DisplayCheck.h"
 
-#include <QByteArray>
+#include <QList>
+#include <QMessageLogContext>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QString>
 #include <QtGlobal>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -21,28 +31,174 @@ std::string whyNotConnected(int error, int socketErrno) {
     return "the X server refused the connection";
 }
 
-} // namespace
-
-std::optional<std::string> displayUnavailable() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb")) {
-        return std::nullopt;
-    }
-    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return std::nullopt;
-    }
+// Nothing when the X display opens; its connection is then kept in `probe`.
+std::optional<std::string> xUnavailable(XConnection& probe) {
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
         return "cannot open a display: DISPLAY is not set";
     }
     errno = 0;
-    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    XConnection connection(xcb_connect(display.constData(), nullptr));
     const int socketErrno = errno;
-    const int error = xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
+    const int error = xcb_connection_has_error(connection.get());
     if (error == 0) {
+        probe = std::move(connection);
         return std::nullopt;
     }
     return "cannot open the display \"" + display.toStdString() +
            "\": " + whyNotConnected(error, socketErrno);
+}
+
+// libwayland says on standard error why it cannot connect; the program's one line says it.
+void quiet(const char*, va_list) {}
+
+// libwayland's own way, for whatever it has to say later.
+void toStandardError(const char* format, va_list arguments) {
+    std::vfprintf(stderr, format, arguments);
+}
+
+std::optional<std::string> waylandUnavailable() {
+    // Where WAYLAND_SOCKET hands over a connection, the compositor is there: it started the
+    // program.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) {
+        return std::nullopt;
+    }
+    QByteArray name = qgetenv("WAYLAND_DISPLAY");
+    if (name.isEmpty()) {
+        name = "wayland-0";
+    }
+    const std::string display = "cannot open the Wayland display \"" + name.toStdString() + "\": ";
+    if (!name.startsWith('/') && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        return display + "XDG_RUNTIME_DIR is not set";
+    }
+    wl_log_set_handler_client(quiet);
+    errno = 0;
+    wl_display* connection = wl_display_connect(name.constData());
+    const int socketErrno = errno;
+    wl_log_set_handler_client(toStandardError);
+    if (connection != nullptr) {
+        wl_display_disconnect(connection);
+        return std::nullopt;
+    }
+    if (socketErrno == ENOENT || socketErrno == ECONNREFUSED || socketErrno == 0) {
+        return display + "no compositor is running there";
+    }
+    return display + std::strerror(socketErrno);
+}
+
+// A platform of QT_QPA_PLATFORM's list, without its options ("xcb:option").
+QByteArray platformName(const QByteArray& entry) {
+    return entry.split(':').value(0).trimmed();
+}
+
+std::string joined(const std::vector<std::string>& reasons) {
+    std::string text;
+    for (const std::string& reason : reasons) {
+        text += (text.empty() ? "" : "; ") + reason;
+    }
+    return text;
+}
+
+// The first platform of the list that can open its display, with those after it for Qt to fall
+// back on.
+DisplayChoice choosePlatformOf(const QByteArray& platforms) {
+    const QList<QByteArray> entries = platforms.split(';');
+    DisplayChoice choice;
+    std::vector<std::string> reasons;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QByteArray name = platformName(entries[i]);
+        std::optional<std::string> reason;
+        if (name == "xcb") {
+            reason = xUnavailable(choice.xConnection);
+        } else if (name.startsWith("wayland")) {
+            reason = waylandUnavailable();
+        }
+        // A platform that this check does not know (offscreen, vnc, a name Qt lacks) is left to
+        // Qt, under the guard.
+        if (!reason) {
+            choice.platform = entries.sliced(i).join(';');
+            return choice;
+        }
+        reasons.push_back(*reason);
+    }
+    choice.unavailable = joined(reasons);
+    return choice;
+}
+
+// What Qt said while the platform started, held back until it stands or fails.
+struct HeldMessage {
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+
+QMutex heldLock;
+std::vector<HeldMessage> held;
+QtMessageHandler previousHandler = nullptr;
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        if (platform.isEmpty()) {
+            std::fputs("halvora: cannot open a display: no platform of Qt can start\n", stderr);
+        } else {
+            std::fprintf(stderr,
+                         "halvora: cannot open a display: the platform \"%s\" "
+                         "(QT_QPA_PLATFORM) cannot start\n",
+                         platform.constData());
+        }
+        std::fflush(stderr);
+        // Qt would abort next; nothing of the program has started that an exit must end.
+        std::_Exit(1);
+    }
+    const QMutexLocker locker(&heldLock);
+    held.push_back({type, QString::fromUtf8(context.category), text});
+}
+
+} // namespace
+
+void XConnectionClose::operator()(xcb_connection_t* connection) const {
+    xcb_disconnect(connection);
+}
+
+DisplayChoice chooseDisplay() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty()) {
+        return choosePlatformOf(platform);
+    }
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        DisplayChoice choice;
+        choice.unavailable = xUnavailable(choice.xConnection).value_or(std::string());
+        return choice;
+    }
+    // Qt takes its X11 platform unless the session says it is a Wayland one, so that under a
+    // compositor the window would run in XWayland: the compositor's own platform comes first, and
+    // X11 after it, where Qt's wayland platform fails all the same or the compositor has gone.
+    return choosePlatformOf("wayland;xcb");
+}
+
+PlatformStartGuard::PlatformStartGuard() {
+    previousHandler = qInstallMessageHandler(holdMessage);
+}
+
+PlatformStartGuard::~PlatformStartGuard() {
+    done();
+}
+
+void PlatformStartGuard::done() {
+    if (!m_active) {
+        return;
+    }
+    m_active = false;
+    qInstallMessageHandler(previousHandler);
+    std::vector<HeldMessage> messages;
+    {
+        const QMutexLocker locker(&heldLock);
+        messages.swap(held);
+    }
+    for (const HeldMessage& message : messages) {
+        const QByteArray category = message.category.toUtf8();
+        const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
 }

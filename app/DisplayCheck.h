@@ -1,10 +1,46 @@
 #pragma once
 
-#include <optional>
+#include <QByteArray>
+#include <memory>
 #include <string>
 
-// Why the program can open no display, in a few words for the user ("cannot open a display:
-// DISPLAY is not set"), or nothing when it may go on: the X display opens, or the platform is left
-// to choose one that is not X (QT_QPA_PLATFORM names another, or a Wayland display is named).
-// Without this, the platform plugin aborts with advice that does not apply.
-std::optional<std::string> displayUnavailable();
+struct xcb_connection_t;
+struct XConnectionClose {
+    void operator()(xcb_connection_t* connection) const;
+};
+using XConnection = std::unique_ptr<xcb_connection_t, XConnectionClose>;
+
+// Where the program can show its window, decided before the application object: Qt's platform
+// plugin aborts where it cannot start, with advice that does not apply. The X display and a
+// Wayland compositor are tried here; the platform goes to QT_QPA_PLATFORM.
+struct DisplayChoice {
+    // Why no display can be opened, in a few words for the user ("cannot open a display: DISPLAY
+    // is not set"); empty when one can.
+    std::string unavailable;
+    // For QT_QPA_PLATFORM; empty to leave Qt's own choice.
+    QByteArray platform;
+    // The X display's connection of the check, where it opened: an X server resets when its
+    // last client leaves, and refuses connections meanwhile, so it is kept until Qt has its own.
+    XConnection xConnection;
+};
+
+// QT_QPA_PLATFORM, where set, decides: the first of its platforms that can open its display is
+// taken, and one this check does not know is left to Qt. Otherwise a compositor that
+// WAYLAND_DISPLAY names comes first, X11 after it; where it has gone, the X display alone.
+DisplayChoice chooseDisplay();
+
+// Until done(), a platform that fails to start all the same (one that this check leaves to Qt, or
+// a display that went away since) ends the program with one line and exit status 1 instead of
+// Qt's abort; what Qt says meanwhile is held back, and passed on at done().
+class PlatformStartGuard {
+public:
+    PlatformStartGuard();
+    ~PlatformStartGuard();
+    PlatformStartGuard(const PlatformStartGuard&) = delete;
+    PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
+
+    void done();
+
+private:
+    bool m_active = true;
+};

@@ -55,16 +55,6 @@ QStringList argumentList(int argc, char* argv[]) {
     return arguments;
 }
 
-// Qt takes its X11 platform unless the session says it is a Wayland one, so that under a
-// compositor the window would run in XWayland. With a compositor at hand its own platform comes
-// first, X11 after it; QT_QPA_PLATFORM, when set, decides.
-void preferTheCompositor() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
-    }
-}
-
 // Qt's X11 platform paints into an image shared with the X server and, before painting a part
 // of it again, waits for the server to have read it: the clock's repaint would wait so every
 // second. Its few changed digits go over the connection at once instead.
@@ -115,9 +105,13 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
         return askRunning(argc, argv, *request);
     }
     const StartChoices& choices = std::get<StartChoices>(commandLine);
-    if (const std::optional<std::string> reason = displayUnavailable()) {
-        std::fprintf(stderr, "halvora: %s\n", reason->c_str());
+    DisplayChoice display = chooseDisplay();
+    if (!display.unavailable.empty()) {
+        std::fprintf(stderr, "halvora: %s\n", display.unavailable.c_str());
         return 1;
+    }
+    if (!display.platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", display.platform);
     }
     // A session manager that has told the program to end may close its end of the connection
     // first: the program's own goodbye on it must fail quietly instead of killing the program.
@@ -135,10 +129,12 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     SystemClock clock;
     BootTimeClock elapsed;
     DesktopWindowSystem windows;
-    preferTheCompositor();
     paintWithoutSharedMemory();
     // The guard below reports through the application object, so initialising it stays outside.
+    PlatformStartGuard platformStart;
     TApplication application(argc, argv, timeSource);
+    platformStart.done();
+    display.xConnection.reset();
     // The compositor finds the desktop entry, and with it the icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.halvora.Halvora"));
     // Children of the application object, so that they also outlive the window; D-Bus needs the

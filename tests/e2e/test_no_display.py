@@ -1,10 +1,16 @@
 """The real program started where it can open no display: one line that says which display and
-why, and exit status 1, with nothing written."""
+why, and exit status 1, with nothing written, whether the display is an X server's or a Wayland
+compositor's, or the platform that QT_QPA_PLATFORM names cannot start at all. A Wayland display
+that has gone, where an X display works, leaves the program to run on X."""
 
 import os
+import signal
+import socket
 import subprocess
 import tempfile
 import unittest
+
+from desktop import PrivateDesktop, Program
 
 PROGRAM = os.environ["HALVORA_PROGRAM"]
 
@@ -21,14 +27,27 @@ def display_without_a_server():
     raise RuntimeError("every display number has a server")
 
 
+def bind_and_leave(path):
+    """A socket file where nobody listens any more, as a compositor that crashed leaves it."""
+    listener = socket.socket(socket.AF_UNIX)
+    listener.bind(path)
+    listener.close()
+
+
 class NoDisplayTest(unittest.TestCase):
-    def run_program(self, **display):
+    def run_program(self, prepare=None, **display):
         with tempfile.TemporaryDirectory(prefix="halvora-no-display-") as root:
-            environment = {"PATH": "/usr/bin:/bin", "HOME": root, "XDG_RUNTIME_DIR": root,
-                           "LANG": "C.UTF-8", "HALVORA_SETTINGS_DIR": root, **display}
+            runtime = os.path.join(root, "runtime")
+            settings = os.path.join(root, "settings")
+            os.mkdir(runtime, 0o700)
+            os.mkdir(settings)
+            if prepare:
+                prepare(runtime)
+            environment = {"PATH": "/usr/bin:/bin", "HOME": root, "XDG_RUNTIME_DIR": runtime,
+                           "LANG": "C.UTF-8", "HALVORA_SETTINGS_DIR": settings, **display}
             result = subprocess.run([PROGRAM], env=environment, stdin=subprocess.DEVNULL,
                                     capture_output=True, text=True, timeout=20)
-            self.assertEqual(os.listdir(root), [], "nothing written")
+            self.assertEqual(os.listdir(settings), [], "nothing written")
         return result
 
     def test_without_a_display_variable(self):
@@ -43,6 +62,51 @@ class NoDisplayTest(unittest.TestCase):
                                         'no X server is running there\n')
         self.assertEqual(result.returncode, 1)
 
+
+# A Wayland display or a platform that cannot start, with no X display to fall back on, and the
+# one line the program answers it with.
+NO_COMPOSITOR = 'cannot open the Wayland display "wayland-gone": no compositor is running there'
+NO_X = "cannot open a display: DISPLAY is not set"
+CANNOT_START = {
+    "a_wayland_socket_that_is_not_there": (
+        None, {"WAYLAND_DISPLAY": "wayland-gone"}, f"{NO_COMPOSITOR}; {NO_X}"),
+    "a_wayland_socket_where_nobody_listens": (
+        lambda runtime: bind_and_leave(os.path.join(runtime, "wayland-gone")),
+        {"WAYLAND_DISPLAY": "wayland-gone"}, f"{NO_COMPOSITOR}; {NO_X}"),
+    "the_wayland_platform_asked_for_without_a_compositor": (
+        None, {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "wayland-gone"}, NO_COMPOSITOR),
+    "wayland_then_x_asked_for_with_neither": (
+        None, {"QT_QPA_PLATFORM": "wayland;xcb", "WAYLAND_DISPLAY": "wayland-gone"},
+        f"{NO_COMPOSITOR}; {NO_X}"),
+    "a_platform_qt_does_not_have": (
+        None, {"QT_QPA_PLATFORM": "nosuchplatform"},
+        'cannot open a display: the platform "nosuchplatform" (QT_QPA_PLATFORM) cannot start'),
+}
+
+
+def cannot_start_test(prepare, display, line):
+    def test(self):
+        result = self.run_program(prepare, **display)
+        self.assertEqual((result.returncode, result.stderr), (1, f"halvora: {line}\n"))
+
+    return test
+
+
+for name, case in CANNOT_START.items():
+    setattr(NoDisplayTest, f"test_{name}_is_one_line_and_exit_status_1", cannot_start_test(*case))
+
+
+class GoneCompositorTest(unittest.TestCase):
+    """A Wayland display left behind in the environment of an X session."""
+
+    def test_runs_on_the_x_display_and_says_nothing(self):
+        for platform in ({}, {"QT_QPA_PLATFORM": "wayland;xcb"}):
+            with self.subTest(**platform), PrivateDesktop(window_manager=False) as desktop, \
+                    Program(desktop, PROGRAM, WAYLAND_DISPLAY="wayland-gone", **platform) as program:
+                program.main_window()
+                program.send_signal(signal.SIGTERM)
+                self.assertEqual(program.wait(20), 0, program.stderr())
+                self.assertEqual(program.stderr(), "")
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
