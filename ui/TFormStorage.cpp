@@ -2,18 +2,17 @@
 
 #include "core/Exceptions.h"
 #include "core/NumberTexts.h"
+#include "profile/ProfileText.h"
+#include "profile/TIniFile.h"
 #include "toolkit/ScreenMetrics.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TGroupBox.h"
 #include "toolkit/WindowPlacement.h"
-#include "profile/ProfileText.h"
-#include "profile/TIniFile.h"
 
 #include <QDir>
 #include <QMetaObject>
 #include <QMetaType>
-#include <QRegularExpression>
 #include <QVariant>
 #include <QWidget>
 #include <cmath>
@@ -66,8 +65,18 @@ QString pointsText(int a, int b, int c, int d) {
 // `index`, or `otherwise` when it is missing or is not an integer.
 class PositionWords {
 public:
-    explicit PositionWords(const QString& text)
-        : m_words(text.split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts)) {}
+    // Split by hand: a regular expression here would load its library at every start.
+    explicit PositionWords(const QString& text) {
+        qsizetype begin = 0;
+        for (qsizetype end = 0; end <= text.size(); ++end) {
+            if (end == text.size() || text[end] == u' ' || text[end] == u',') {
+                if (end > begin) {
+                    m_words.append(text.mid(begin, end - begin));
+                }
+                begin = end + 1;
+            }
+        }
+    }
 
     int at(int index, int otherwise) const {
         if (index >= m_words.size()) {
