@@ -222,32 +222,30 @@ std::optional<std::vector<Window>> listedClientsTopFirst(Display* display, Windo
     return windows;
 }
 
+// Both names of every window are asked in one round trip: the legacy name of a window that has
+// the other is read and dropped.
 std::vector<std::string> windowTitles(Display* display, const std::vector<Window>& windows,
                                       Atom netWmName, Atom utf8String) {
     xcb_connection_t* c = XGetXCBConnection(display);
     const auto utf8 = static_cast<xcb_atom_t>(utf8String);
-    std::vector<xcb_get_property_cookie_t> names;
-    for (Window window : windows)
-        names.push_back(xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
-                                         static_cast<xcb_atom_t>(netWmName), utf8, 0,
-                                         WholeProperty));
-    std::vector<std::string> titles(windows.size());
-    std::vector<std::size_t> unnamed;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        const Reply<xcb_get_property_reply_t> name = propertyReply(c, names[i]);
-        if (name && name->type == utf8 && name->format == 8 && name->value_len > 0)
-            titles[i].assign(static_cast<const char*>(xcb_get_property_value(name.get())),
-                             static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
-        else
-            unnamed.push_back(i);
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> names;
+    for (Window window : windows) {
+        const auto id = static_cast<xcb_window_t>(window);
+        names.emplace_back(
+            xcb_get_property(c, 0, id, static_cast<xcb_atom_t>(netWmName), utf8, 0, WholeProperty),
+            xcb_get_property(c, 0, id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                             LegacyNameLength));
     }
-    std::vector<xcb_get_property_cookie_t> legacyNames;
-    for (std::size_t i : unnamed)
-        legacyNames.push_back(xcb_get_property(c, 0, static_cast<xcb_window_t>(windows[i]),
-                                               XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                               LegacyNameLength));
-    for (std::size_t j = 0; j < unnamed.size(); ++j)
-        if (const Reply<xcb_get_property_reply_t> name = propertyReply(c, legacyNames[j]))
-            titles[unnamed[j]] = legacyName(display, *name);
+    std::vector<std::string> titles;
+    for (const auto& [netName, legacy] : names) {
+        const Reply<xcb_get_property_reply_t> name = propertyReply(c, netName);
+        const Reply<xcb_get_property_reply_t> legacyReply = propertyReply(c, legacy);
+        if (name && name->type == utf8 && name->format == 8 && name->value_len > 0)
+            titles.emplace_back(
+                static_cast<const char*>(xcb_get_property_value(name.get())),
+                static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+        else
+            titles.push_back(legacyReply ? legacyName(display, *legacyReply) : std::string());
+    }
     return titles;
 }
