@@ -1,13 +1,16 @@
-"""Measures the real program in a private desktop beside an empty Qt Widgets window of our own, built
-with the same flags, and prints each figure beside its target and its ratio to the empty window. A
-figure outside its target is reported, never failed on.
+"""Measures the real program in a private desktop beside two windows of our own, built with the same
+flags: an empty Qt Widgets window, and the program's controls at their places in plain Qt (the floor
+that the program is held to). It prints each figure beside its target and its ratios to both. A
+figure outside its target is reported, never failed on; a figure that could not be measured (an
+expiry that did not log its split, fewer samples than asked) fails the run, saying what is missing.
 
 The figures: the time from start to the window being viewable and the resident memory 1.5 s after
 that, with and without a settings file, measured interleaved with the empty window; wake-ups per
 second and CPU share, idle with the window active (the caret blinking) and inactive, and while
 counting down; and the expiry error: how far the power request's receipt at the mocked logind lies
 from the exact second on which the countdown expires, the countdown's arithmetic replayed, on an
-idle machine, with every core busy and with 50 more windows open, split into the timer's lateness,
+idle machine, with every core busy, with 50 more windows open and with a notification server
+(whose notification the expiry closes), split into the timer's lateness,
 the window search, the choice of the session manager and the send from the moments the program
 writes to its logging categories halvora.timer and halvora.expiry (off unless asked for).
 
@@ -16,6 +19,7 @@ the same run, interleaved, for a before and after table."""
 
 import argparse
 import collections
+import contextlib
 import itertools
 import os
 import re
@@ -24,22 +28,26 @@ import subprocess
 import sys
 import time
 
+import dbus
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
-from desktop import (LOGIND_MANAGER, PrivateDesktop, Program, end_with_parent,  # noqa: E402
-                     stop_process, wait_for)
+from desktop import (LOGIND_MANAGER, NOTIFICATIONS, PrivateDesktop, Program,  # noqa: E402
+                     end_with_parent, stop_process, wait_for)
 import halvora_window as ui  # noqa: E402
 
-START_RATIO = 1.4
-MEMORY_RATIO = 1.15
-IDLE_WAKEUPS = 1.0
+START_RATIO = 1.05  # to the plain-Qt window's
+MEMORY_RATIO = 1.01  # to the plain-Qt window's
+IDLE_WAKEUPS = 1.1
 OWN_PART_MS = 1.0
-OWN_PART_CROWDED_MS = 2.0
+OWN_PART_CROWDED_MS = 1.5
+OWN_PART_NOTIFIED_MS = 1.0
 LATENESS_MS = 0.2
 HOLD_SECONDS = 1.5
 CROWD = 50
 LOGGING = "halvora.timer.debug=true;halvora.expiry.debug=true"
 TICK_STEP = 1000 / 86400000
+FLOORS = ("empty", "plain")
 
 
 def expiry_seconds(seconds, picker_day):
@@ -90,6 +98,13 @@ def activity(pid, seconds):
     return sum(by_thread.values()), 100 * (cpu_after - cpu) / elapsed, by_thread
 
 
+class MissingFigure(SystemExit):
+    """A figure the run could not measure: the run fails with what was missing."""
+
+    def __init__(self, what):
+        super().__init__(f"bench: FAILED: {what}")
+
+
 def duration_text(seconds):
     return "%02d:%02d:%02d" % (seconds // 3600, seconds // 60 % 60, seconds % 60)
 
@@ -107,6 +122,26 @@ class Crowd:
         if self.process.stdout.readline().strip() != "ready":
             raise RuntimeError("the windows did not open")
         time.sleep(1)  # the window manager frames them
+        return self
+
+    def __exit__(self, *_):
+        stop_process(self.process)
+
+
+class NotificationServer:
+    """A notification server on the session bus while inside, offering actions as a desktop's
+    does."""
+
+    def __init__(self, desktop):
+        self.desktop, self.process = desktop, None
+
+    def __enter__(self):
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", "-m", "dbusmock", "--template", "notification_daemon",
+             "-p", '{"capabilities": "body actions"}'], env=self.desktop.environment(),
+            stdout=subprocess.DEVNULL, preexec_fn=end_with_parent)
+        bus = dbus.bus.BusConnection(self.desktop.session_bus)
+        wait_for(lambda: bus.name_has_owner(NOTIFICATIONS), 20, "the notification server")
         return self
 
     def __exit__(self, *_):
@@ -165,7 +200,7 @@ class Bench:
             for name, program in programs.items():
                 for condition, settings in (("no file", self.desktop.settings_directory()),
                                             ("file", kept[name])):
-                    if name == "empty" and condition == "file":
+                    if name in FLOORS and condition == "file":
                         continue
                     figures.setdefault((name, condition), []).append(self.start(program,
                                                                                 settings))
@@ -235,24 +270,41 @@ def row(name, measured, target="", met=None):
     print(f"  {name:<50} {measured:>26}  {target:<24} {verdict}")
 
 
+def expiries_logged(program, log_from, countdowns, what):
+    """The splits of the countdowns that the program's log holds past `log_from`; fails the run
+    unless there are as many as were run."""
+    def logged():
+        found = expiry_splits(program.stderr()[log_from:])
+        return found if len(found) >= countdowns else None
+
+    try:
+        return wait_for(logged, 5, "the expiries' log")[:countdowns]
+    except TimeoutError:
+        found = expiry_splits(program.stderr()[log_from:])
+        tail = "\n".join(program.stderr()[log_from:].splitlines()[-12:])
+        raise MissingFigure(f"{what}: {len(found)} of {countdowns} expiries logged their split "
+                            f"(halvora.timer and halvora.expiry); the log ends:\n{tail}") from None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default="build", help="the build directory (default: build)")
     parser.add_argument("--baseline", help="a build directory of an older commit, measured too")
     parser.add_argument("--quick", action="store_true",
-                        help="fewer starts, shorter windows of measurement")
+                        help="fewer starts and countdowns, shorter windows of measurement")
     arguments = parser.parse_args()
-    starts, window_seconds, countdowns = (5, 5, 5) if arguments.quick else (11, 20, 5)
+    starts, window_seconds, countdowns = (5, 5, 5) if arguments.quick else (11, 20, 11)
     # Alternating from one countdown to the next, so that each sets a new duration; both expire
     # on their own second.
-    durations = itertools.cycle((10, 11))
+    durations = itertools.cycle((4, 5))
     build = os.path.abspath(arguments.build)
     programs = {"empty": os.path.join(build, "bench", "empty-qt-window"),
+                "plain": os.path.join(build, "bench", "plain-qt-window"),
                 "Halvora": os.path.join(build, "tests", "e2e", "halvora-private-settings")}
     if arguments.baseline:
         programs["baseline"] = os.path.join(os.path.abspath(arguments.baseline), "tests", "e2e",
                                             "halvora-private-settings")
-    halvoras = [name for name in programs if name != "empty"]
+    halvoras = [name for name in programs if name not in FLOORS]
 
     with PrivateDesktop() as desktop:
         text_height = ui.window_font_text_height(
@@ -260,15 +312,21 @@ def main():
         bench = Bench(desktop, build, text_height)
         cores = len(os.sched_getaffinity(0))
         print(f"On a private X server with openbox, {cores} cores"
-              + (" (quick run)" if arguments.quick else ""))
+              + (" (quick run)" if arguments.quick else ""), flush=True)
         start_figures = bench.starts(programs, starts)
+        for key, figures in start_figures.items():
+            if len(figures) != starts:
+                raise MissingFigure(f"{key}: {len(figures)} of {starts} starts measured")
 
         activities, expiries, splits = {}, {}, {}
-        with Program(desktop, programs["empty"]) as empty:
-            empty_window = empty.main_window(title="Empty")
-            time.sleep(2)
-            empty_window.focus()
-            activities[("empty", "active")] = activity(empty.pid, window_seconds)
+        for floor, title in (("empty", "Empty"), ("plain", "Plain")):
+            with Program(desktop, programs[floor]) as program:
+                program.main_window(title=title).focus()
+                time.sleep(2)
+                activities[(floor, "active")] = activity(program.pid, window_seconds)
+        conditions = (("idle", None), (f"{cores} cores busy", lambda: BusyCores(countdowns * 10 + 10)),
+                      (f"{CROWD} more windows", lambda: Crowd(desktop, bench.many_windows)),
+                      ("notification server", lambda: NotificationServer(desktop)))
         for name in halvoras:
             with Program(desktop, programs[name], QT_LOGGING_RULES=LOGGING) as program:
                 window = program.main_window()
@@ -290,52 +348,55 @@ def main():
                                                                         window_seconds)
                 window.focus()
                 ui.press(window, "ButtonCancel", text_height)
-                expiries[(name, "idle")] = [bench.expiry(window, next(durations))
-                                            for _ in range(countdowns)]
-                with BusyCores(countdowns * 21 + 10):
-                    expiries[(name, f"{cores} cores busy")] = [
-                        bench.expiry(window, next(durations)) for _ in range(countdowns)]
-                with Crowd(desktop, bench.many_windows):
-                    window.focus()
-                    expiries[(name, f"{CROWD} more windows")] = [
-                        bench.expiry(window, next(durations)) for _ in range(countdowns)]
-                log = expiry_splits(program.stderr())
-                # the log's expiries in the order of the conditions above
-                for index, condition in enumerate(("idle", f"{cores} cores busy",
-                                                   f"{CROWD} more windows")):
-                    part = log[index * countdowns:(index + 1) * countdowns]
-                    if len(part) == countdowns:
-                        splits[(name, condition)] = part
+                for condition, surroundings in conditions:
+                    log_from = len(program.stderr())
+                    with surroundings() if surroundings else contextlib.nullcontext():
+                        window.focus()
+                        expiries[(name, condition)] = [bench.expiry(window, next(durations))
+                                                       for _ in range(countdowns)]
+                    splits[(name, condition)] = expiries_logged(program, log_from, countdowns,
+                                                                f"{name}, {condition}")
 
     report(halvoras, start_figures, activities, expiries, splits, countdowns, starts)
 
 
+def floors_text(value, floors, unit):
+    empty, plain = floors
+    return f"{value:.1f} {unit} ({value / empty:.2f}x empty, {value / plain:.2f}x plain)"
+
+
 def report(halvoras, start_figures, activities, expiries, splits, countdowns, starts):
-    empty_ms = statistics.median(ms for ms, _ in start_figures[("empty", "no file")])
-    empty_mb = statistics.median(mb for _, mb in start_figures[("empty", "no file")])
+    def medians(name, condition):
+        figures = start_figures[(name, condition)]
+        return (statistics.median(ms for ms, _ in figures),
+                statistics.median(mb for _, mb in figures))
+
+    (empty_ms, empty_mb), (plain_ms, plain_mb) = medians("empty", "no file"), \
+        medians("plain", "no file")
     print(f"\nStart-up, medians of {starts} interleaved starts")
     row("empty Qt window: start to mapped", f"{empty_ms:.1f} ms")
     row(f"empty Qt window: resident {HOLD_SECONDS} s after", f"{empty_mb:.1f} MiB")
+    row("plain-Qt window: start to mapped", floors_text(plain_ms, (empty_ms, plain_ms), "ms"))
+    row(f"plain-Qt window: resident {HOLD_SECONDS} s after",
+        floors_text(plain_mb, (empty_mb, plain_mb), "MiB"))
     for name in halvoras:
         for condition in ("no file", "file"):
-            figures = start_figures[(name, condition)]
-            ms = statistics.median(m for m, _ in figures)
-            mb = statistics.median(r for _, r in figures)
+            ms, mb = medians(name, condition)
             row(f"{name}, {'no settings file' if condition == 'no file' else 'settings file'}:"
-                " start to mapped", f"{ms:.1f} ms ({ms / empty_ms:.2f}x)",
-                f"<= {START_RATIO}x empty", ms / empty_ms <= START_RATIO)
-            row("  resident memory", f"{mb:.1f} MiB ({mb / empty_mb:.2f}x)",
-                f"<= {MEMORY_RATIO}x empty", mb / empty_mb <= MEMORY_RATIO)
+                " start to mapped", floors_text(ms, (empty_ms, plain_ms), "ms"),
+                f"<= {START_RATIO}x plain", ms / plain_ms <= START_RATIO)
+            row("  resident memory", floors_text(mb, (empty_mb, plain_mb), "MiB"),
+                f"<= {MEMORY_RATIO}x plain", mb / plain_mb <= MEMORY_RATIO)
 
     print("\nWake-ups per second and CPU share of one core")
-    wakeups, cpu, _ = activities[("empty", "active")]
-    row("empty Qt window, active", f"{wakeups:.2f}/s, {cpu:.4f} %")
+    for floor in FLOORS:
+        wakeups, cpu, _ = activities[(floor, "active")]
+        row(f"{floor} Qt window, active", f"{wakeups:.2f}/s, {cpu:.4f} %")
     for name in halvoras:
         for condition in ("idle, active", "idle, active, no caret", "idle, inactive",
                           "counting, inactive"):
             wakeups, cpu, by_thread = activities[(name, condition)]
-            target = f"<= {IDLE_WAKEUPS:.0f}/s" if condition.startswith("idle, ") and \
-                condition != "idle, active" else ""
+            target = f"<= {IDLE_WAKEUPS}/s" if condition != "idle, active" else ""
             row(f"{name}, {condition}", f"{wakeups:.2f}/s, {cpu:.4f} %", target,
                 wakeups <= IDLE_WAKEUPS if target else None)
             row("  by thread", ", ".join(f"{thread} {rate:.1f}"
@@ -344,9 +405,11 @@ def report(halvoras, start_figures, activities, expiries, splits, countdowns, st
             activities[(name, "idle, active, no caret")][0]
         row("  of which the caret's blinking (Qt's)", f"{caret:.2f}/s")
 
-    print("\nExpiry of countdowns of 10 s and 11 s in turn: the power request's receipt at the"
+    print("\nExpiry of countdowns of 4 s and 5 s in turn: the power request's receipt at the"
           " mocked logind against the exact second of the expiry, median and maximum of"
           f" {countdowns}")
+    own_targets = {"idle": OWN_PART_MS, f"{CROWD} more windows": OWN_PART_CROWDED_MS,
+                   "notification server": OWN_PART_NOTIFIED_MS}
     for name in halvoras:
         for (program, condition), errors in expiries.items():
             if program != name:
@@ -354,10 +417,7 @@ def report(halvoras, start_figures, activities, expiries, splits, countdowns, st
             median, most = median_max(errors)
             row(f"{name}, {condition}", f"{median:+.2f} ms, max {most:+.2f}")
             row("  each", ", ".join(f"{e:+.1f}" for e in errors) + " ms")
-            if (name, condition) not in splits:
-                continue
-            crowded = condition.startswith(str(CROWD))
-            own_target = OWN_PART_CROWDED_MS if crowded else OWN_PART_MS
+            own_target = own_targets.get(condition)
             columns = list(zip(*splits[(name, condition)]))
             for label, values, target in (
                     ("timer's lateness", columns[0], LATENESS_MS),
