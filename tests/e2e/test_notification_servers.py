@@ -177,8 +177,10 @@ class NotificationServerTest(unittest.TestCase):
         report(f"at 10 s the warning is shown ({SERVER.how_shown()})")
         how = SERVER.press_cancel(self.desktop)
         wait_for(lambda: window.title() == "Timer canceled.", 10, "the caption of a cancel")
-        report(f"Cancel pressed by {how}: \"Timer canceled.\"")
+        cancelled = time.monotonic()
         wait_for(lambda: not self.shown(), 10, "the warning to go after the cancel")
+        report(f"Cancel pressed by {how}: \"Timer canceled.\", and the warning went within "
+               f"{time.monotonic() - cancelled:.1f} s")
         self.assertEqual(self.desktop.power_requests(), [])
 
     @unittest.skipIf(SERVER and SERVER.actions, "the server offers actions")
