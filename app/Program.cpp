@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -39,12 +40,19 @@
 
 namespace {
 
-// Read by Qt's own PNG reader, named, and nothing guessed: an icon read by its file name alone,
-// or an image whose format Qt may detect, makes Qt load and ask every image plugin installed.
+// Every size that the package installs, so that a task bar or a switcher scales none. Each is read
+// by Qt's own PNG reader, named, and nothing guessed: an icon read by its file name alone, or an
+// image whose format Qt may detect, makes Qt load and ask every image plugin installed.
 QIcon programIcon() {
-    QImageReader reader(QStringLiteral(":/org.halvora.Halvora.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    return QIcon(QPixmap::fromImage(reader.read()));
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/icons"));
+    for (const QString& size : sizes.entryList(QDir::Dirs)) {
+        QImageReader reader(sizes.filePath(size + QStringLiteral("/apps/org.halvora.Halvora.png")),
+                            "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
 }
 
 QStringList argumentList(int argc, char* argv[]) {

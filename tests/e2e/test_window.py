@@ -14,6 +14,9 @@ from desktop import Program, read_accessible, wait_for
 from desktop_test_case import PROGRAM, DesktopTestCase, helper
 
 SCREENSHOT = os.environ.get("HALVORA_E2E_SCREENSHOT")
+# the icon's sizes that the package installs, one folder each: 16x16, 22x22, ...
+ICON_THEME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "icons",
+                          "hicolor")
 LIFECYCLE_LOG = {"QT_LOGGING_RULES": "halvora.lifecycle.debug=true"}
 CLOSE_QUERY = re.compile(r"^halvora\.lifecycle: .*close query", re.MULTILINE | re.IGNORECASE)
 
@@ -31,6 +34,17 @@ class WindowTest(DesktopTest):
         if SCREENSHOT:
             time.sleep(1.5)  # the clock has ticked once
             self.desktop.screenshot(SCREENSHOT)
+
+
+    def test_the_window_offers_its_icon_at_every_size_that_the_package_installs(self):
+        _, window = self.start()
+        # the whole property: xprop shows only its first few thousand values unless told
+        listed = self.desktop.run("xprop", "-len", str(2**30), "-id", window.id, "_NET_WM_ICON")
+        offered = sorted((int(width), int(height))
+                         for width, height in re.findall(r"Icon \((\d+) x (\d+)\)", listed))
+        installed = sorted(tuple(int(n) for n in size.split("x"))
+                           for size in os.listdir(ICON_THEME) if re.fullmatch(r"\d+x\d+", size))
+        self.assertEqual(offered, installed)
 
 
 # Sizes a user drags the window to: the width follows, the height springs back.
