@@ -221,8 +221,7 @@ class PrivateDesktop:
         state = "still runs" if status is None else f"ended with status {status}"
         with open(log_path, encoding="utf-8", errors="replace") as log:
             said = log.read().strip() or "nothing"
-        raise DidNotStart(f"no window manager managed the screen within 20 s: openbox {state} "
-                          f"and said: {said}")
+        raise DidNotStart(f"no window manager managed the screen: openbox {state} and said: {said}")
 
     def wait_for_window_manager(self, timeout=20):
         wait_for(self._has_window_manager, timeout, "a window manager to manage the screen")
