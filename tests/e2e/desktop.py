@@ -187,8 +187,11 @@ class PrivateDesktop:
     def _start_x_server(self):
         reader, writer = os.pipe()
         try:
-            self.x_server = self.spawn(["Xvfb", "-displayfd", str(writer), "-screen", "0",
-                                        self.screen + "x24", "-nolisten", "tcp"],
+            # Without -noreset the server resets when its last client leaves, and drops the
+            # connections that arrive meanwhile: the window manager's, when a probe for it came
+            # and went first.
+            self.x_server = self.spawn(["Xvfb", "-displayfd", str(writer), "-noreset", "-screen",
+                                        "0", self.screen + "x24", "-nolisten", "tcp"],
                                        pass_fds=(writer,), stderr=subprocess.DEVNULL)
             os.close(writer)
             writer = None
@@ -205,9 +208,10 @@ class PrivateDesktop:
 
     def _start_window_manager(self):
         log_path = self.path("openbox.log")
+        # openbox writes its messages to standard output
         with open(log_path, "w") as log:
             openbox = self.spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")],
-                                 stdout=subprocess.DEVNULL, stderr=log)
+                                 stdout=log, stderr=subprocess.STDOUT)
         # one that has ended will not come up: no need to wait out the deadline for it
         try:
             wait_for(lambda: openbox.poll() is not None or self._has_window_manager(), 20,

@@ -32,7 +32,9 @@ XvfbServer::XvfbServer(const std::vector<std::string>& extraArguments) {
     int pipe[2];
     if (pipe2(pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("no pipe for Xvfb");
-    std::vector<std::string> command = {"Xvfb", "-displayfd", "3"};
+    // Without -noreset the server resets when its last client leaves, and drops the connections
+    // that arrive meanwhile.
+    std::vector<std::string> command = {"Xvfb", "-displayfd", "3", "-noreset"};
     command.insert(command.end(), extraArguments.begin(), extraArguments.end());
     command.insert(command.end(), {"-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     ChildOptions options;
