@@ -1,5 +1,6 @@
 #include "app/DisplayCheck.h"
 
+#include <QGuiApplication>
 #include <QList>
 #include <QMessageLogContext>
 #include <QMutex>
@@ -117,6 +118,7 @@ DisplayChoice choosePlatformOf(const QByteArray& platforms) {
         // Qt, under the guard.
         if (!reason) {
             choice.platform = entries.sliced(i).join(';');
+            choice.passedOver = joined(reasons);
             return choice;
         }
         reasons.push_back(*reason);
@@ -132,21 +134,25 @@ struct HeldMessage {
     QString text;
 };
 
+// A message handler has no object of its own: what it needs lives here, while the guard does.
 QMutex heldLock;
 std::vector<HeldMessage> held;
 QtMessageHandler previousHandler = nullptr;
+std::string passedOverBefore;
+
+// The platform that QT_QPA_PLATFORM names, or Qt's own choice, and that it cannot start.
+std::string cannotStart(const char* what) {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const std::string reason = platform.isEmpty()
+                                   ? std::string("cannot open a display: Qt's platform ") + what
+                                   : "cannot open a display: the platform \"" +
+                                         platform.toStdString() + "\" (QT_QPA_PLATFORM) " + what;
+    return passedOverBefore.empty() ? reason : passedOverBefore + "; " + reason;
+}
 
 void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-        if (platform.isEmpty()) {
-            std::fputs("halvora: cannot open a display: no platform of Qt can start\n", stderr);
-        } else {
-            std::fprintf(stderr,
-                         "halvora: cannot open a display: the platform \"%s\" "
-                         "(QT_QPA_PLATFORM) cannot start\n",
-                         platform.constData());
-        }
+        std::fprintf(stderr, "halvora: %s\n", cannotStart("cannot start").c_str());
         std::fflush(stderr);
         // Qt would abort next; nothing of the program has started that an exit must end.
         std::_Exit(1);
@@ -177,7 +183,8 @@ DisplayChoice chooseDisplay() {
     return choosePlatformOf("wayland;xcb");
 }
 
-PlatformStartGuard::PlatformStartGuard() {
+PlatformStartGuard::PlatformStartGuard(const std::string& passedOver) {
+    passedOverBefore = passedOver;
     previousHandler = qInstallMessageHandler(holdMessage);
 }
 
@@ -185,9 +192,9 @@ PlatformStartGuard::~PlatformStartGuard() {
     done();
 }
 
-void PlatformStartGuard::done() {
+std::string PlatformStartGuard::done() {
     if (!m_active) {
-        return;
+        return {};
     }
     m_active = false;
     qInstallMessageHandler(previousHandler);
@@ -196,9 +203,13 @@ void PlatformStartGuard::done() {
         const QMutexLocker locker(&heldLock);
         messages.swap(held);
     }
+    if (QGuiApplication::primaryScreen() == nullptr) {
+        return cannotStart("has no screen");
+    }
     for (const HeldMessage& message : messages) {
         const QByteArray category = message.category.toUtf8();
         const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
         qt_message_output(message.type, context, message.text);
     }
+    return {};
 }

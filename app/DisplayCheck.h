@@ -19,6 +19,8 @@ struct DisplayChoice {
     std::string unavailable;
     // For QT_QPA_PLATFORM; empty to leave Qt's own choice.
     QByteArray platform;
+    // Why the platforms that QT_QPA_PLATFORM lists before `platform` were passed over.
+    std::string passedOver;
     // The X display's connection of the check, where it opened: an X server resets when its
     // last client leaves, and refuses connections meanwhile, so it is kept until Qt has its own.
     XConnection xConnection;
@@ -31,15 +33,18 @@ DisplayChoice chooseDisplay();
 
 // Until done(), a platform that fails to start all the same (one that this check leaves to Qt, or
 // a display that went away since) ends the program with one line and exit status 1 instead of
-// Qt's abort; what Qt says meanwhile is held back, and passed on at done().
+// Qt's abort, the line led by `passedOver`; what Qt says meanwhile is held back.
 class PlatformStartGuard {
 public:
-    PlatformStartGuard();
+    explicit PlatformStartGuard(const std::string& passedOver);
     ~PlatformStartGuard();
     PlatformStartGuard(const PlatformStartGuard&) = delete;
     PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
 
-    void done();
+    // Once the application object stands: why its platform has no screen to show the window on
+    // (one without a display, such as linuxfb without a frame buffer), empty when it has one;
+    // the messages held back are passed on only where it has one.
+    std::string done();
 
 private:
     bool m_active = true;

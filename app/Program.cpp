@@ -139,9 +139,12 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     DesktopWindowSystem windows;
     paintWithoutSharedMemory();
     // The guard below reports through the application object, so initialising it stays outside.
-    PlatformStartGuard platformStart;
+    PlatformStartGuard platformStart(display.passedOver);
     TApplication application(argc, argv, timeSource);
-    platformStart.done();
+    if (const std::string noScreen = platformStart.done(); !noScreen.empty()) {
+        std::fprintf(stderr, "halvora: %s\n", noScreen.c_str());
+        return 1;
+    }
     display.xConnection.reset();
     // The compositor finds the desktop entry, and with it the icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.halvora.Halvora"));

@@ -81,6 +81,15 @@ CANNOT_START = {
     "a_platform_qt_does_not_have": (
         None, {"QT_QPA_PLATFORM": "nosuchplatform"},
         'cannot open a display: the platform "nosuchplatform" (QT_QPA_PLATFORM) cannot start'),
+    "x_then_a_platform_qt_does_not_have": (
+        None, {"QT_QPA_PLATFORM": "xcb;nosuchplatform"},
+        f'{NO_X}; cannot open a display: the platform "nosuchplatform" (QT_QPA_PLATFORM) '
+        'cannot start'),
+    # a platform that starts, but with no screen to show a window on
+    "a_frame_buffer_that_is_not_there": (
+        None, {"QT_QPA_PLATFORM": "linuxfb:fb=/nonexistent/fb0"},
+        'cannot open a display: the platform "linuxfb:fb=/nonexistent/fb0" (QT_QPA_PLATFORM) '
+        'has no screen'),
 }
 
 
