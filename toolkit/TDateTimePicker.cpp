@@ -6,12 +6,20 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 
@@ -43,7 +51,43 @@ protected:
         }
         return QDateTimeEdit::event(event);
     }
+
+public:
+    // The widest text that the field shows whole in `font`, without scrolling it: QLineEdit keeps
+    // two pixels on each side and a pixel for the cursor, and makes room for glyphs that reach
+    // out of their advance.
+    int textRoom(const QFont& font) const {
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+        const QMargins margins = lineEdit()->textMargins();
+        const QFontMetrics metrics(font);
+        return field.width() - margins.left() - margins.right() - 2 * 2 - 1 -
+               std::max(0, -metrics.minLeftBearing()) - std::max(0, -metrics.minRightBearing());
+    }
 };
+
+// The frame that a date picker draws around its tick box, text and drop-down arrow.
+constexpr int FrameWidth = 1;
+
+// The long date that is widest in `metrics`: each weekday in each month, on days of two digits,
+// in `year` (the digits of a year are of one width in the faces at hand).
+QString widestDate(const QFontMetrics& metrics, const QLocale& locale, const QString& format,
+                   int year) {
+    QString widest;
+    int widestWidth = -1;
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 22; day <= 28; ++day) {
+            const QString text = locale.toString(QDate(year, month, day), format);
+            if (const int width = metrics.horizontalAdvance(text); width > widestWidth) {
+                widest = text;
+                widestWidth = width;
+            }
+        }
+    }
+    return widest;
+}
 
 const QDateTime& firstShown() {
     static const QDateTime first(QDate(1601, 1, 1), QTime(0, 0), Qt::UTC);
@@ -84,9 +128,12 @@ TDateTimePicker::TDateTimePicker(TDateTimeKind kind, bool showCheckbox, TDateTim
     if (kind == dtkDate) {
         m_edit->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
         m_edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        // The picker's own frame holds the field, which therefore has none.
+        m_edit->setFrame(false);
 
         m_dropDown = new QToolButton(this);
         m_dropDown->setArrowType(Qt::DownArrow);
+        m_dropDown->setAutoRaise(true);
         m_dropDown->setFocusPolicy(Qt::NoFocus);
         m_dropDown->setAccessibleName(QStringLiteral("Open calendar"));
         connect(m_dropDown, &QToolButton::clicked, this, &TDateTimePicker::openCalendar);
@@ -177,7 +224,31 @@ void TDateTimePicker::resizeEvent(QResizeEvent* event) {
     arrange();
 }
 
+void TDateTimePicker::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        arrange();
+    }
+}
+
+void TDateTimePicker::paintEvent(QPaintEvent* event) {
+    if (m_dropDown == nullptr) {
+        QWidget::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.lineWidth = FrameWidth;
+    frame.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
+}
+
 bool TDateTimePicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit && m_dropDown != nullptr &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update(); // the frame shows the focus
+    }
     if (watched == m_popup && event->type() == QEvent::Hide && m_model.calendarOpen()) {
         // However the calendar closes: a pick, Enter, Escape, or a click outside.
         m_model.userCloseCalendar();
@@ -226,17 +297,49 @@ void TDateTimePicker::pickDay(const QDate& day) {
 }
 
 void TDateTimePicker::arrange() {
-    const int h = height();
-    int left = 0;
-    int right = width();
+    // A date picker is framed as one field, the tick box and the drop-down arrow inside it beside
+    // the text, so that the text has all the width between them; a time picker is its edit.
+    const QRect inside =
+        m_dropDown != nullptr
+            ? rect().marginsRemoved(QMargins(FrameWidth, FrameWidth, FrameWidth, FrameWidth))
+            : rect();
+    int left = inside.left();
+    int right = inside.right() + 1;
     if (m_checkBox != nullptr) {
         const int boxWidth = m_checkBox->sizeHint().width();
-        m_checkBox->setGeometry(2, 0, boxWidth, h);
-        left = boxWidth + 4;
+        m_checkBox->setGeometry(left + 1, inside.top(), boxWidth, inside.height());
+        left += 1 + boxWidth;
     }
     if (m_dropDown != nullptr) {
-        right -= h;
-        m_dropDown->setGeometry(right, 0, h, h);
+        // Wide enough for the arrow, no wider.
+        const int buttonWidth = inside.height() * 2 / 3;
+        right -= buttonWidth;
+        m_dropDown->setGeometry(right, inside.top(), buttonWidth, inside.height());
     }
-    m_edit->setGeometry(left, 0, qMax(0, right - left), h);
+    m_edit->setGeometry(left, inside.top(), std::max(0, right - left), inside.height());
+    if (m_dropDown != nullptr) {
+        fitDateText();
+    }
+}
+
+void TDateTimePicker::fitDateText() {
+    // The layout leaves the picker less width than the long date takes in the window font: the
+    // text is drawn narrower, as much as the widest date of the locale needs and no more, so that
+    // every date is shown whole and all in one width.
+    QFont fitted = font();
+    fitted.setStretch(100);
+    const QString widest = widestDate(QFontMetrics(fitted), m_edit->locale(),
+                                      m_edit->displayFormat(), toQDate(m_model.Date()).year());
+    const auto& edit = static_cast<const PickerEdit&>(*m_edit);
+    const auto width = [&widest](const QFont& font) {
+        return QFontMetrics(font).horizontalAdvance(widest);
+    };
+    // In proportion first; glyphs drawn narrower round their widths, so narrower still until the
+    // text fits.
+    int stretch = std::clamp(100 * edit.textRoom(fitted) / std::max(1, width(fitted)), 1, 100);
+    fitted.setStretch(stretch);
+    while (stretch > 1 && width(fitted) > edit.textRoom(fitted)) {
+        fitted.setStretch(--stretch);
+    }
+    m_edit->setFont(fitted);
 }

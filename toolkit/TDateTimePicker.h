@@ -11,12 +11,13 @@ class QCheckBox;
 class QDateTimeEdit;
 class QToolButton;
 
-// A date-time picker over the picker value model. dtkDate: an optional check box, the date in the
-// long regional format and a drop-down month calendar; dtkTime: the time as hh:mm:ss with up-down
-// buttons. Every day from 1601-01-01 to 9999-12-31. The program writes through the model (or the
-// pass-throughs below) and raises no event; only what the user does reaches the model's user
-// actions, and through them OnChange and OnCloseUp (the model's). Pickers take neither the wheel
-// nor the focus from it: wheel events pass on to the parent.
+// A date-time picker over the picker value model. dtkDate: in one frame an optional check box, the
+// date in the long regional format, drawn narrower where the width needs it, and the arrow of a
+// drop-down month calendar; dtkTime: the time as hh:mm:ss with up-down buttons. Every day from
+// 1601-01-01 to 9999-12-31. The program writes through the model (or the pass-throughs below) and
+// raises no event; only what the user does reaches the model's user actions, and through them
+// OnChange and OnCloseUp (the model's). Pickers take neither the wheel nor the focus from it: wheel
+// events pass on to the parent.
 class TDateTimePicker : public QWidget, public PickerDisplay {
     Q_OBJECT
     // Stored properties by the names that the settings file uses; Date and Time are one value.
@@ -51,6 +52,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -61,6 +64,7 @@ private:
     void calendarClicked(const QDate& day);
     void pickDay(const QDate& day);
     void arrange();
+    void fitDateText();
 
     DateTimePickerModel m_model;
     QCheckBox* m_checkBox = nullptr;

@@ -10,6 +10,10 @@ Debian's python (python3-pyatspi) in the desktop's environment:
                                named NAME that has any, one a line, tab-separated
     accessible.py described    the role, name and description of every object that has a
                                description, one a line, tab-separated
+    accessible.py characters NAME
+                               each character of the text of the first object named NAME that
+                               has a text, with its extents as the program lays it out (x, y,
+                               width, height, as under extents), one a line, tab-separated
     accessible.py extents      the role, name and extents (x, y, width, height, in the
                                coordinates the program reports) of every object, one a line,
                                tab-separated"""
@@ -52,6 +56,21 @@ def text(name):
 
 
 CHECKABLE = (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
+
+
+def characters(name):
+    for accessible in everything():
+        if accessible.name != name:
+            continue
+        try:
+            content = accessible.queryText()
+        except NotImplementedError:
+            continue
+        for offset, character in enumerate(content.getText(0, -1)):
+            box = content.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+            print("\t".join([character, *(str(n) for n in box)]))
+        return
+    sys.exit(f"no object named {name!r} has a text")
 
 
 def checked(name):
@@ -135,6 +154,8 @@ if __name__ == "__main__":
         labels(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "parts":
         parts(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "characters":
+        characters(sys.argv[2])
     elif sys.argv[1:] == ["described"]:
         described()
     else:

@@ -6,9 +6,13 @@
 #include "toolkit/TForm.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QFont>
+#include <QLineEdit>
+#include <QLocale>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -233,5 +237,50 @@ TEST_F(PickerTest, WheelOverThePickerLeavesValueAndFocusAndReachesTheForm) {
     EXPECT_EQ(entriesAtForm, 2) << "the focused edit box and the form";
     EXPECT_TRUE(seen.empty());
 }
+
+// A date picker as narrow as the window's layout makes it at 96 pixels per inch, 127 x 17 in the
+// window font of 10 pixels, shows every long date of a year whole in each locale: its text field
+// lays out the last character inside the margins that it keeps on both sides of its text.
+class PickerDateTextTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void TearDown() override { QLocale::setDefault(m_previous); }
+
+    const QLocale m_previous;
+};
+
+TEST_P(PickerDateTextTest, EveryLongDateOfAYearFitsTheFieldThatTheLayoutLeaves) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    TForm form;
+    QFont windowFont(QStringLiteral("Liberation Sans"));
+    windowFont.setPixelSize(10);
+    form.setFont(windowFont);
+    form.resize(200, 40);
+    auto* picker = new TDateTimePicker(dtkDate, true, dateValue(2027, 1, 1), &form);
+    picker->setGeometry(40, 16, 127, 17);
+    ASSERT_TRUE(showWindow(form));
+    const auto* field = picker->findChild<QLineEdit*>();
+    // A reader reads the text where the focus goes: the picker's text field.
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(picker->focusProxy())->textInterface();
+    ASSERT_NE(text, nullptr);
+
+    std::vector<std::string> cut;
+    for (QDate day(2027, 1, 1); day.year() == 2027; day = day.addDays(1)) {
+        picker->setDate(fromQDate(day));
+        ASSERT_EQ(field->text(), QLocale().toString(day, QLocale::LongFormat));
+        const QRect last = text->characterRect(static_cast<int>(field->text().size()) - 1);
+        const int end = field->mapFromGlobal(last.topLeft()).x() + last.width();
+        if (2 + end + 2 > field->width()) {
+            cut.push_back(field->text().toStdString());
+        }
+    }
+    EXPECT_TRUE(cut.empty()) << cut.size() << " dates cut, the first " << cut.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PickerDateTextTest,
+                         ::testing::Values("C", "en_US", "en_GB", "de_DE", "ru_RU"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 } // namespace
