@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <xcb/xcb.h>
 
 namespace {
@@ -167,35 +168,54 @@ std::vector<Window> clientWindowsTopFirst(Display* display, Window root, Atom wm
 
 std::optional<std::vector<Window>> listedClientsTopFirst(Display* display, Window root,
                                                          Atom clientListStacking,
-                                                         Atom supportingWmCheck) {
+                                                         Atom supportingWmCheck,
+                                                         ClientFrames* remembered) {
     xcb_connection_t* c = XGetXCBConnection(display);
+    ClientFrames unused;
+    ClientFrames& frames = remembered ? *remembered : unused;
     const xcb_query_tree_cookie_t rootTree = xcb_query_tree(c, static_cast<xcb_window_t>(root));
     const xcb_get_property_cookie_t listCookie = windowProperty(c, root, clientListStacking);
     const xcb_get_property_cookie_t checkCookie = windowProperty(c, root, supportingWmCheck);
+    // The check window that the last search confirmed is read again in the same round.
+    std::optional<xcb_get_property_cookie_t> ownCheckCookie;
+    if (frames.check != None)
+        ownCheckCookie = windowProperty(c, frames.check, supportingWmCheck);
     const std::vector<Window> topLevels = childrenTopFirst(c, rootTree);
     const std::vector<Window> listed = windowItems(propertyReply(c, listCookie));
     const std::vector<Window> check = windowItems(propertyReply(c, checkCookie));
-    if (check.size() != 1 || listed.empty())
+    std::vector<Window> ownCheck;
+    if (ownCheckCookie)
+        ownCheck = windowItems(propertyReply(c, *ownCheckCookie));
+    if (check.size() != 1 || listed.empty()) {
+        frames = {};
         return std::nullopt;
+    }
+    bool checked = frames.check == check.front() && ownCheck == check;
+    if (!checked)
+        ownCheckCookie = windowProperty(c, check.front(), supportingWmCheck);
 
-    // Each listed client climbs toward the root, all of them a level per round, together with
-    // the check window's own reading: a frame holds its client as a child or a grandchild.
-    const xcb_get_property_cookie_t ownCheckCookie =
-        windowProperty(c, check.front(), supportingWmCheck);
+    // A remembered frame holds its client as long as it is one of the root's children. The other
+    // clients climb toward the root, all of them a level per round, together with the check
+    // window's own reading: a frame holds its client as a child or a grandchild.
+    const std::unordered_set<Window> rootChildren(topLevels.begin(), topLevels.end());
     std::unordered_map<Window, Window> clientOfTopLevel;
     std::vector<std::pair<Window, Window>> climbing; // the client and the window it has reached
-    for (Window client : listed)
-        climbing.emplace_back(client, client);
-    bool checked = false;
-    while (!climbing.empty()) {
+    for (Window client : listed) {
+        const auto frame = frames.frameOf.find(client);
+        if (frame == frames.frameOf.end() || !rootChildren.contains(frame->second) ||
+            !clientOfTopLevel.emplace(frame->second, client).second)
+            climbing.emplace_back(client, client);
+    }
+    while (!climbing.empty() || !checked) {
         std::vector<xcb_query_tree_cookie_t> trees;
         for (const auto& [client, reached] : climbing)
             trees.push_back(xcb_query_tree(c, static_cast<xcb_window_t>(reached)));
         if (!checked) {
             checked = true;
-            if (windowItems(propertyReply(c, ownCheckCookie)) != check) {
+            if (windowItems(propertyReply(c, *ownCheckCookie)) != check) {
                 for (xcb_query_tree_cookie_t tree : trees)
                     xcb_discard_reply(c, tree.sequence);
+                frames = {};
                 return std::nullopt;
             }
         }
@@ -214,10 +234,17 @@ std::optional<std::vector<Window>> listedClientsTopFirst(Display* display, Windo
         }
         climbing = std::move(still);
     }
+    frames.check = check.front();
+    frames.frameOf.clear();
     std::vector<Window> windows;
     for (Window topLevel : topLevels) {
         const auto client = clientOfTopLevel.find(topLevel);
-        windows.push_back(client == clientOfTopLevel.end() ? topLevel : client->second);
+        if (client == clientOfTopLevel.end()) {
+            windows.push_back(topLevel);
+        } else {
+            windows.push_back(client->second);
+            frames.frameOf.emplace(client->second, topLevel);
+        }
     }
     return windows;
 }

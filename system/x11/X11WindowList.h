@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The length to ask for when reading a whole window property, in units of 32 bits, as Xlib and
@@ -27,9 +28,16 @@ std::vector<Window> clientWindowsTopFirst(Display* display, Window root, Atom wm
 // managed, standing for itself. Asks one request of each client and none of the frames.
 // std::nullopt when no window manager runs that keeps the list (its check window,
 // _NET_SUPPORTING_WM_CHECK, names itself).
+// With `remembered`, what one search learns saves the next its climbs: each client's frame, while
+// that frame is still one of the root's children, and the check window, read in the first round.
+struct ClientFrames {
+    Window check = None;
+    std::unordered_map<Window, Window> frameOf; // of each client found
+};
 std::optional<std::vector<Window>> listedClientsTopFirst(Display* display, Window root,
                                                          Atom clientListStacking,
-                                                         Atom supportingWmCheck);
+                                                         Atom supportingWmCheck,
+                                                         ClientFrames* remembered = nullptr);
 
 // The windows' titles in UTF-8, in the same order: _NET_WM_NAME, else WM_NAME converted from its
 // encoding; empty where a window has neither or is gone.

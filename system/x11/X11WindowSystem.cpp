@@ -192,6 +192,7 @@ struct X11WindowSystem::Connection {
     std::array<Atom, AtomCount> atoms{};
     bool hasXTest = false;
     Window timeWindow = None;
+    ClientFrames frames; // what the last search learned
 };
 
 X11WindowSystem::X11WindowSystem(std::string displayName)
@@ -221,8 +222,9 @@ WindowId X11WindowSystem::topWindow() {
     // Under a reparenting window manager the root's children are frames, each holding its
     // client. The window manager's list names the clients; without it the frames are searched.
     // The titles are read with the list: all at once costs hardly more than one.
-    std::optional<std::vector<Window>> listed = listedClientsTopFirst(
-        c->display, c->root, c->atom(NetClientListStacking), c->atom(NetSupportingWmCheck));
+    std::optional<std::vector<Window>> listed =
+        listedClientsTopFirst(c->display, c->root, c->atom(NetClientListStacking),
+                              c->atom(NetSupportingWmCheck), &c->frames);
     const std::vector<Window> clients =
         listed ? std::move(*listed) : clientWindowsTopFirst(c->display, c->root, c->atom(WmState));
     m_windows.assign(clients.begin(), clients.end());

@@ -252,6 +252,23 @@ TEST(VanishedWindow, GivesNoTitleAndTheNextSearchFindsTheOthers) {
     EXPECT_EQ(system.title(goneId), "");
 }
 
+// A search remembers each client's frame for the next: a window opened in between is still found
+// inside its own frame, above the ones found before.
+TEST(NewWindow, IsFoundOnTopByTheNextSearch) {
+    TestDisplay display(true);
+    TemporaryDirectory logs{"halvora-x11"};
+    const TestWindow first(display, logs.path() / "first.log", WindowSpec{"mixmp3 first"});
+    ASSERT_TRUE(waitUntil([&] { return display.focus() == first.id(); }));
+    X11WindowSystem system(display.name());
+    ASSERT_EQ(FindAppWindow(system, "mixmp3"), first.id());
+
+    const TestWindow second(display, logs.path() / "second.log", WindowSpec{"mixmp3 second"});
+    ASSERT_TRUE(waitUntil([&] { return display.focus() == second.id(); }));
+    EXPECT_EQ(FindAppWindow(system, "mixmp3"), second.id());
+    EXPECT_EQ(system.title(second.id()), "mixmp3 second");
+    EXPECT_EQ(FindAppWindow(system, "first"), first.id());
+}
+
 // An X authority file holding one random cookie: a server started with it refuses every client
 // that does not present the cookie, as ours does not.
 std::filesystem::path writeCookie(const std::filesystem::path& directory) {
