@@ -58,8 +58,8 @@ DesktopNotifier::DesktopNotifier(const QDBusConnection& sessionBus, QObject* par
     m_bus.connect(QString(), Path, Interface, QStringLiteral("NotificationClosed"), this,
                   SLOT(notificationClosed(uint, uint, QDBusMessage)));
     connect(m_serverWatch, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString&, const QString& newOwner) {
-                serverChanged(newOwner);
+            [this](const QString&, const QString& oldOwner, const QString& newOwner) {
+                serverChanged(oldOwner, newOwner);
             });
 }
 
@@ -138,7 +138,11 @@ void DesktopNotifier::capabilitiesAnswered(QDBusPendingCallWatcher* answer) {
     const QDBusPendingReply<QStringList> reply = *answer;
     if (reply.isError()) {
         if (reply.error().type() == QDBusError::ServiceUnknown) {
-            return; // no server: the warning waits for one to take the name
+            // No server when asked: the warning waits for one, or asks the one that came since.
+            if (!m_owner.isEmpty()) {
+                askCapabilities();
+            }
+            return;
         }
         m_actions = false;
     } else {
@@ -184,15 +188,19 @@ void DesktopNotifier::close(const Shown& notification) {
     m_closing.push_back(m_bus.asyncCall(close));
 }
 
-void DesktopNotifier::serverChanged(const QString& newOwner) {
-    // What the old server said and showed is not the new one's. A server that only gave up the name
-    // may still show the warning: it is asked to close it.
-    m_actions.reset();
-    m_asking = nullptr;
-    m_notifying = nullptr;
-    if (m_shown) {
-        close(*m_shown);
-        m_shown.reset();
+void DesktopNotifier::serverChanged(const QString& oldOwner, const QString& newOwner) {
+    m_owner = newOwner;
+    // A server that the bus started on demand answers what was asked while it started.
+    if (!oldOwner.isEmpty()) {
+        // What the old server said and showed is not the new one's. A server that only gave up
+        // the name may still show the warning: it is asked to close it.
+        m_actions.reset();
+        m_asking = nullptr;
+        m_notifying = nullptr;
+        if (m_shown) {
+            close(*m_shown);
+            m_shown.reset();
+        }
     }
     if (!newOwner.isEmpty()) {
         notifyWanted();

@@ -57,14 +57,15 @@ private:
     void capabilitiesAnswered(QDBusPendingCallWatcher* answer);
     void notifyAnswered(QDBusPendingCallWatcher* answer, const Texts& texts);
     void close(const Shown& notification);
-    void serverChanged(const QString& newOwner);
+    void serverChanged(const QString& oldOwner, const QString& newOwner);
     bool isShown(uint id, const QDBusMessage& signal) const;
 
     QDBusConnection m_bus;
     QDBusServiceWatcher* m_serverWatch;
-    std::optional<Texts> m_wanted;               // between show() and withdraw()
-    std::optional<bool> m_actions;               // whether the server offers actions, once it said
-    QDBusPendingCallWatcher* m_asking = nullptr; // GetCapabilities, until answered
+    QString m_owner;               // the server's unique name, once it changed; empty: none
+    std::optional<Texts> m_wanted; // between show() and withdraw()
+    std::optional<bool> m_actions; // whether the server offers actions, once it said
+    QDBusPendingCallWatcher* m_asking = nullptr;    // GetCapabilities, until answered
     QDBusPendingCallWatcher* m_notifying = nullptr; // the Notify that the next answer is to
     std::optional<Shown> m_shown;
     Texts m_shownTexts;

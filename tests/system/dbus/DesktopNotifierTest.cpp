@@ -5,11 +5,14 @@
 #include "tests/system/dbus/TestBus.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantMap>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -64,6 +67,7 @@ void PrintTo(const Notified& notified, std::ostream* os) {
 
 // What the server was asked, in order: each Notify and each CloseNotification with its number.
 struct ServerCalls {
+    int capabilityQuestions = 0;
     std::vector<Notified> notified;
     std::vector<uint> closed;
     std::vector<std::string> order; // "Notify" and "CloseNotification"
@@ -92,6 +96,9 @@ const std::vector<std::string> cancelAction{"cancel", "Cancel"};
 
 class DesktopNotifierTest : public testing::Test {
 protected:
+    explicit DesktopNotifierTest(const QString& busConfig = QStringLiteral(HALVORA_TEST_BUS_CONFIG))
+        : m_bus(QStringLiteral("notifications"), busConfig) {}
+
     void SetUp() override {
         ASSERT_FALSE(m_bus.address().isEmpty()) << m_bus.failure().toStdString();
     }
@@ -140,6 +147,10 @@ protected:
         EXPECT_TRUE(log.failure.isEmpty()) << log.failure.toStdString();
         ServerCalls calls;
         for (const MockCall& call : log.calls) {
+            if (call.method == QStringLiteral("GetCapabilities")) {
+                ++calls.capabilityQuestions;
+                continue;
+            }
             if (call.method == QStringLiteral("Notify")) {
                 calls.notified.push_back(notifiedOf(call.arguments));
             } else if (call.method == QStringLiteral("CloseNotification")) {
@@ -188,11 +199,41 @@ protected:
         return answer.arguments().value(0).toUInt();
     }
 
-    TestBus m_bus{QStringLiteral("notifications")};
+    TestBus m_bus;
     std::unique_ptr<MockPeer> m_server;
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<QSignalSpy> m_cancels;
 };
+
+// A session bus that starts the server at the first call, as a desktop's does.
+class ServerOnDemandTest : public DesktopNotifierTest {
+protected:
+    ServerOnDemandTest()
+        : DesktopNotifierTest(QStringLiteral(HALVORA_NOTIFICATIONS_ON_DEMAND_BUS_CONFIG)) {}
+
+    void TearDown() override {
+        DesktopNotifierTest::TearDown();
+        const QDBusReply<uint> pid = m_bus.connection().interface()->servicePid(notifications);
+        if (pid.isValid()) {
+            kill(static_cast<pid_t>(pid.value()), SIGTERM);
+        }
+    }
+};
+
+TEST_F(ServerOnDemandTest, TheServerThatTheFirstQuestionStartsIsAskedOnceAndShowsTheWarning) {
+    notifier().show(summary, body);
+    const ServerCalls shown = waitForServerCalls(1);
+    EXPECT_EQ(shown.notified, std::vector<Notified>{warning(0, body, cancelAction, 0)});
+    EXPECT_EQ(shown.capabilityQuestions, 1);
+}
+
+TEST_F(DesktopNotifierTest, AWarningWantedWhileNoServerRunsIsShownByTheFirstThatComes) {
+    notifier().show(summary, body);
+    settle(); // the bus has said that nobody serves the name
+    startServer(withActions);
+    EXPECT_EQ(waitForServerCalls(1).notified,
+              std::vector<Notified>{warning(0, body, cancelAction, 0)});
+}
 
 // What the server offers decides where the user cancels: its button, or the window, said in the
 // body. A warning with a button stays until withdrawn; one without gets the server's own time, as a
