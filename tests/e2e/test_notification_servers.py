@@ -8,6 +8,8 @@ a minute is warned of at Start, so each row counts down only as long as it needs
   its Cancel (a click on the button at the bubble's place, or dunstctl) cancels the countdown, the
   window's caption says "Timer canceled." and the warning goes;
 - and at the end of a 00:00:03 countdown the warning is withdrawn, after the power request;
+- a server restarted while the warning is up shows it again, and where it has actions, its
+  Cancel cancels;
 - where it has none, the warning of a 00:00:12 countdown is a bubble and never a dialog of
   buttons, and the action still comes (the bubble stays for a time of the server's own, whatever
   it is asked).
@@ -26,7 +28,7 @@ import unittest
 
 import dbus
 
-from desktop import PrivateDesktop, Program, read_accessible, wait_for
+from desktop import PrivateDesktop, Program, read_accessible, stop_process, wait_for
 
 PROGRAM = os.environ["HALVORA_PROGRAM"]
 NOTIFICATIONS = "org.freedesktop.Notifications"
@@ -82,6 +84,12 @@ class Server:
             with open(desktop.path(self.name + ".log"), encoding="utf-8", errors="replace") as text:
                 raise RuntimeError(f"{self.name} ended with status {self.process.returncode}: "
                                    + text.read())
+
+    def stop(self, desktop):
+        stop_process(self.process)
+        bus = dbus.bus.BusConnection(desktop.session_bus)
+        wait_for(lambda: not bus.name_has_owner(NOTIFICATIONS), 10,
+                 f"{self.name} to give up the name")
 
     def bubbles(self, desktop):
         """The warning's windows on the screen, as x_windows() gives them: the server's windows
@@ -181,6 +189,21 @@ class NotificationServerTest(unittest.TestCase):
         wait_for(lambda: not self.shown(), 10, "the warning to go after the cancel")
         report(f"Cancel pressed by {how}: \"Timer canceled.\", and the warning went within "
                f"{time.monotonic() - cancelled:.1f} s")
+        self.assertEqual(self.desktop.power_requests(), [])
+
+    def test_a_restarted_server_shows_the_warning_again(self):
+        window, started = self.start("0:00:20")
+        wait_for(self.shown, 10, "the warning")
+        SERVER.stop(self.desktop)
+        SERVER.start(self.desktop)
+        restarted = time.monotonic()
+        wait_for(self.shown, 10, "the warning on the restarted server")
+        report(f"restarted, it showed the warning again within "
+               f"{time.monotonic() - restarted:.1f} s")
+        if SERVER.actions:
+            SERVER.press_cancel(self.desktop)
+            wait_for(lambda: window.title() == "Timer canceled.", 10, "the caption of a cancel")
+            wait_for(lambda: not self.shown(), 10, "the warning to go after the cancel")
         self.assertEqual(self.desktop.power_requests(), [])
 
     @unittest.skipIf(SERVER and SERVER.actions, "the server offers actions")
