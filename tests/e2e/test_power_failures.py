@@ -98,8 +98,6 @@ class PowerRequestTest(DesktopTestCase):
         shown = self.clock()
         wait_for(lambda: self.clock() != shown, 5, "the clock to move on from %s" % shown)
 
-
-class PowerFailureTest(PowerRequestTest):
     def refuse_at_logind(self, code):
         self.answer_at_logind(code)
         self.addCleanup(self.answer_at_logind, "")
@@ -120,6 +118,9 @@ class PowerFailureTest(PowerRequestTest):
         self.assertEqual(requests(), 2 * per_start, "one request for each Start")
         self.assertIsNone(program.process.poll())
 
+
+# Each class runs in a desktop of its own (tests/e2e/CMakeLists.txt), side by side.
+class RefusalTest(PowerRequestTest):
     # logind's other refusals (polkit's denial, a password it would ask for) differ only in the
     # message, which PowerActionsTest's Refusals carry through unchanged
     def test_logind_obeys_a_block_lock_and_names_its_holder(self):
@@ -144,6 +145,9 @@ class PowerFailureTest(PowerRequestTest):
         self.assertEqual(manager.requests(), ["Shutdown True"] * 2)
         self.assertEqual(self.logind_requests(), [])
 
+
+
+class WithoutPeerTest(PowerRequestTest):
     def test_there_is_no_system_bus(self):
         self.check_refusal("PowerOff could not be requested: there is no system bus.",
                            lambda: len(self.logind_requests()), per_start=0,
