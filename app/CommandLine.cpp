@@ -91,8 +91,9 @@ std::optional<int> actionIndex(const QString& text) {
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments, const QString& version) {
-    const QString program =
-        arguments.isEmpty() ? QStringLiteral("halvora") : QFileInfo(arguments.first()).fileName();
+    // The name the program was started by, as its messages quote any text from outside.
+    const QString program = arguments.isEmpty() ? QStringLiteral("halvora")
+                                                : echoed(QFileInfo(arguments.first()).fileName());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -1,5 +1,6 @@
 #include "system/PowerActions.h"
 
+#include "core/EchoedText.h"
 #include "system/ExpiryLog.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 
@@ -18,6 +20,10 @@ const QString busPath = QStringLiteral("/org/freedesktop/DBus");
 const QString logindService = QStringLiteral("org.freedesktop.login1");
 const QString logindPath = QStringLiteral("/org/freedesktop/login1");
 const QString logindManager = QStringLiteral("org.freedesktop.login1.Manager");
+
+// logind's refusal for a lock names the lock's holder, its program and its reason: long enough
+// for those to stay whole.
+constexpr std::size_t RefusalCharacters = 200;
 
 const QString logindPeer = QStringLiteral("systemd-logind");
 const QString sessionManagerPeer = QStringLiteral("the session manager");
@@ -52,7 +58,7 @@ bool peerLeftUnanswered(const QDBusMessage& answer) {
     return isUnanswered(QDBusError(answer)) && answer.service() == busService;
 }
 
-// One line, whatever the peer put into its message.
+// One short line, whatever the peer put into its message.
 QString failureMessage(SessionEnd end, const QString& peer, const QDBusMessage& answer,
                        std::chrono::milliseconds answerTimeout) {
     const QDBusError error(answer);
@@ -70,7 +76,11 @@ QString failureMessage(SessionEnd end, const QString& peer, const QDBusMessage& 
         return QStringLiteral("%1 got no answer from %2 within %3 s")
             .arg(action, peer, seconds(answerTimeout));
     }
-    const QString reason = error.message().simplified();
+    // The peer's text as one line of readable length: its line breaks as spaces, any other control
+    // character shown as an escape, so that it neither fills the box nor writes into the user's
+    // terminal.
+    const QString reason = QString::fromStdString(
+        echoedText(error.message().simplified().toStdString(), RefusalCharacters));
     return QStringLiteral("%1 was refused by %2: %3")
         .arg(action, peer, reason.isEmpty() ? error.name() : reason);
 }

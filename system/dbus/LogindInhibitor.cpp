@@ -1,11 +1,14 @@
 #include "system/dbus/LogindInhibitor.h"
 
+#include "core/EchoedText.h"
+
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -52,10 +55,12 @@ void LogindInhibitor::received(quint64 request, const QDBusMessage& answer) {
     }
     if (answer.type() == QDBusMessage::ErrorMessage) {
         const QDBusError error(answer);
+        // The peer's text on one short line, its control characters shown as escapes.
+        const std::string reason = echoedText(error.message().simplified().toStdString());
         std::fprintf(stderr,
                      "halvora: no inhibitor lock from systemd-logind, the machine may sleep "
                      "during the countdown: %s: %s\n",
-                     qPrintable(error.name()), qPrintable(error.message().simplified()));
+                     qPrintable(error.name()), reason.c_str());
         return;
     }
     m_lock = answer.arguments().value(0).value<QDBusUnixFileDescriptor>();

@@ -20,13 +20,14 @@ OPTIONS = ("--help, --version, --countdown, --at, --action, --close-app, --no-cl
            "--status, --cancel")
 
 
-def run_without_display(*arguments):
-    """The program with no display and no buses: anything that opened a window would fail."""
+def run_without_display(*arguments, name=PROGRAM):
+    """The program with no display and no buses: anything that opened a window would fail. `name`
+    is what it is started by, its argv[0]."""
     with tempfile.TemporaryDirectory() as home:
         environment = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": home,
                        "LANG": "C.UTF-8", "HALVORA_SETTINGS_DIR": home}
-        return subprocess.run([PROGRAM, *arguments], env=environment, capture_output=True,
-                              text=True, timeout=20)
+        return subprocess.run([name, *arguments], executable=PROGRAM, env=environment,
+                              capture_output=True, text=True, timeout=20)
 
 
 # A bad argument, and the one line the program answers it with.
@@ -98,6 +99,28 @@ def bad_argument_test(arguments, message):
 for name, (arguments, message) in BAD_ARGUMENTS.items():
     setattr(WithoutDisplayTest, f"test_{name}_is_one_line_and_exit_status_2",
             bad_argument_test(arguments, message))
+
+
+# A name the program was started by, and how its messages show it.
+PROGRAM_NAMES = {
+    "a_terminal_escape": ("/usr/bin/halvora\x1b[2J\n", "halvora\\x1b[2J\\n"),
+    "a_long_name": ("/usr/bin/" + "h" * 5000, "h" * 80 + "…"),
+}
+
+
+def program_name_test(name, shown):
+    def test(self):
+        result = run_without_display("--suspend", name=name)
+        self.assertEqual((result.returncode, result.stdout), (2, ""), result.stderr)
+        self.assertEqual(result.stderr,
+                         f"{shown}: unknown option '--suspend'; the options are {OPTIONS}\n")
+
+    return test
+
+
+for name, (started_as, shown) in PROGRAM_NAMES.items():
+    setattr(WithoutDisplayTest, f"test_the_program_name_with_{name}_is_echoed_in_one_line",
+            program_name_test(started_as, shown))
 
 
 def read_settings(directory):

@@ -130,4 +130,45 @@ TEST_F(LogindRestarts, ALogindThatComesAfterTheHoldGivesTheLock) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitor.holding(); }, waitMs));
 }
 
+struct RefusalCase {
+    const char* name;
+    std::string message; // Python source of the refusal's text
+    std::string shown;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedLocks : public LogindRestarts, public testing::WithParamInterface<RefusalCase> {};
+
+// logind's refusal makes one short line, whatever its text holds.
+TEST_P(RefusedLocks, AreOneReadableLine) {
+    ASSERT_NO_FATAL_FAILURE(startLogind());
+    const QString failure = addMockMethod(
+        bus(), logindManager, QStringLiteral("org.freedesktop.login1.Manager"),
+        QStringLiteral("Inhibit"), QStringLiteral("ssss"), QStringLiteral("h"),
+        QStringLiteral("raise dbus.exceptions.DBusException(%1, name='org.freedesktop.DBus.Error."
+                       "AccessDenied')")
+            .arg(QString::fromStdString(GetParam().message)));
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    LogindInhibitor inhibitor(bus());
+    inhibitor.hold("PowerOff at 23:30");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_stderr.text().empty(); }, waitMs));
+    EXPECT_EQ(m_stderr.text(), "halvora: no inhibitor lock from systemd-logind, the machine may "
+                               "sleep during the countdown: org.freedesktop.DBus.Error."
+                               "AccessDenied: " +
+                                   GetParam().shown + "\n");
+    EXPECT_FALSE(inhibitor.holding());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RefusedLocks,
+    testing::Values(
+        RefusalCase{"Long", "'Denied ' + 'x' * 5000", "Denied " + std::string(73, 'x') + "…"},
+        // a terminal's clear-screen sequence, and a bell
+        RefusalCase{"ControlCharacters", "'Denied\\x1b[2J\\x07 now'", "Denied\\x1b[2J\\x07 now"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -348,6 +348,11 @@ const char* const sessionManagerOfXfce = "org.xfce.Session.Manager";
 const char* const sessionManagerOfMate = "org.gnome.SessionManager";
 const char* const logindOfTheMachine = "org.freedesktop.login1.Manager";
 
+// A peer's text of any length makes a line of 200 characters and an ellipsis.
+const std::string aLongReason = "Operation inhibited by " + std::string(4000, 'x');
+const std::string aLongReasonShown =
+    "PowerOff was refused by systemd-logind: " + aLongReason.substr(0, 200) + "…";
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Peers, Refusals,
@@ -367,6 +372,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "LogOff was refused by the session manager: "
                    "Logging out is inhibited by two applications",
                    {{"Logout(false, true)"}, {}, {}}},
+        // A terminal's clear-screen and title sequences reach neither the box nor the terminal.
+        AnswerCase{"XfceRefusesWithControlCharacters", Desktop::Xfce, 0, false,
+                   sessionManagerOfXfce, "Shutdown", "b", "",
+                   "org.xfce.SessionManager.Error.Failed",
+                   "Refused\\x1b[2J\\x1b]0;owned\\x07 now",
+                   "PowerOff was refused by the session manager: "
+                   "Refused\\x1b[2J\\x1b]0;owned\\x07 now",
+                   {{"Shutdown(true)"}, {}, {}}},
         AnswerCase{"MateRefusesPowerOff", Desktop::Mate, 0, false,
                    sessionManagerOfMate, "RequestShutdown", "", "",
                    "org.gnome.SessionManager.NotInRunning",
@@ -387,6 +400,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "org.freedesktop.DBus.Error.AccessDenied", "Access denied",
                    "PowerOff was refused by systemd-logind: Access denied",
                    {{}, {"PowerOff(false)"}, {}}},
+        AnswerCase{"LogindRefusesAtLength", Desktop::NoSessionManager, 0, true,
+                   logindOfTheMachine, "PowerOff", "b", "",
+                   "org.freedesktop.login1.BlockedByInhibitorLock", aLongReason.c_str(),
+                   aLongReasonShown.c_str(), {{}, {"PowerOff(false)"}, {}}},
         AnswerCase{"LogindWantsAPasswordForReboot", Desktop::NoSessionManager, 1, true,
                    logindOfTheMachine, "Reboot", "b", "",
                    "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired",
