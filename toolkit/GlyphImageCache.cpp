@@ -7,10 +7,10 @@
 #include <cmath>
 
 qreal GlyphImageCache::width(const QString& text, const QFont& font) {
-    const QFontMetricsF metrics(font);
+    useFont(font, m_pixelRatio);
     qreal total = 0;
     for (char32_t character : text.toUcs4()) {
-        total += metrics.horizontalAdvance(QString::fromUcs4(&character, 1));
+        total += extent(character).advance;
     }
     return total;
 }
@@ -41,24 +41,28 @@ QRegion GlyphImageCache::changedArea(const QString& before, QPointF beforeAt, co
     return changed;
 }
 
-GlyphImageCache::Extent GlyphImageCache::extent(const QString& character,
-                                                const QFontMetricsF& metrics) {
+const GlyphImageCache::Extent& GlyphImageCache::extent(char32_t character) {
+    if (const auto found = m_extents.constFind(character); found != m_extents.cend()) {
+        return *found;
+    }
+    const QString text = QString::fromUcs4(&character, 1);
+    const QFontMetricsF metrics(m_font);
     Extent made;
-    made.advance = metrics.horizontalAdvance(character);
-    const QRectF ink = metrics.boundingRect(character);
+    made.advance = metrics.horizontalAdvance(text);
+    const QRectF ink = metrics.boundingRect(text);
     made.left = std::floor(std::min<qreal>(0, ink.left()));
     const qreal right = std::ceil(std::max(made.advance, ink.right()));
     made.size = QSizeF(right - made.left + 1, std::ceil(metrics.height()));
-    return made;
+    return *m_extents.insert(character, made);
 }
 
 std::vector<GlyphImageCache::Placed> GlyphImageCache::placed(const QString& text, QPointF topLeft,
                                                              const QFont& font) {
-    const QFontMetricsF metrics(font);
+    useFont(font, m_pixelRatio);
     std::vector<Placed> characters;
     qreal x = topLeft.x();
     for (char32_t character : text.toUcs4()) {
-        const Extent size = extent(QString::fromUcs4(&character, 1), metrics);
+        const Extent& size = extent(character);
         // a pixel more on each side for the image's smoothing at a position between pixels
         const QRectF box(QPointF(x + size.left, topLeft.y()), size.size);
         characters.push_back({character, box.toAlignedRect().adjusted(-1, -1, 1, 1)});
@@ -73,8 +77,7 @@ const GlyphImageCache::Glyph& GlyphImageCache::glyph(char32_t character, const Q
         return *found;
     }
     const QString text = QString::fromUcs4(&character, 1);
-    const QFontMetricsF metrics(m_font);
-    const Extent size = extent(text, metrics);
+    const Extent size = extent(character);
     Glyph made;
     made.advance = size.advance;
     made.left = size.left;
@@ -84,7 +87,7 @@ const GlyphImageCache::Glyph& GlyphImageCache::glyph(char32_t character, const Q
     QPainter painter(&made.image);
     painter.setFont(m_font);
     painter.setPen(color);
-    painter.drawText(QPointF(-made.left, metrics.ascent()), text);
+    painter.drawText(QPointF(-made.left, QFontMetricsF(m_font).ascent()), text);
     painter.end();
     return *m_glyphs.insert(key, made);
 }
@@ -96,4 +99,5 @@ void GlyphImageCache::useFont(const QFont& font, qreal pixelRatio) {
     m_font = font;
     m_pixelRatio = pixelRatio;
     m_glyphs.clear();
+    m_extents.clear();
 }

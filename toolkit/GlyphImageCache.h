@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-class QFontMetricsF;
 class QPainter;
 
 // Draws a line of text from images of its characters, each made once per colour. Qt draws glyphs
@@ -21,13 +20,13 @@ class QPainter;
 class GlyphImageCache {
 public:
     // The width of the line, its characters set side by side.
-    static qreal width(const QString& text, const QFont& font);
+    qreal width(const QString& text, const QFont& font);
     void draw(QPainter& painter, QPointF topLeft, const QString& text, const QFont& font,
               const QColor& color);
     // The pixels that drawing `after` where `before` was drawn changes: the boxes of the
     // characters that are not the same character at the same place in both.
-    static QRegion changedArea(const QString& before, QPointF beforeAt, const QString& after,
-                               QPointF afterAt, const QFont& font);
+    QRegion changedArea(const QString& before, QPointF beforeAt, const QString& after,
+                        QPointF afterAt, const QFont& font);
 
 private:
     struct Glyph {
@@ -47,12 +46,14 @@ private:
         bool operator==(const Placed&) const = default;
     };
 
-    static Extent extent(const QString& character, const QFontMetricsF& metrics);
-    static std::vector<Placed> placed(const QString& text, QPointF topLeft, const QFont& font);
+    // Measured once per character: a layout of a 96-px character costs some microseconds.
+    const Extent& extent(char32_t character);
+    std::vector<Placed> placed(const QString& text, QPointF topLeft, const QFont& font);
     const Glyph& glyph(char32_t character, const QColor& color);
     void useFont(const QFont& font, qreal pixelRatio);
 
     QFont m_font;
     qreal m_pixelRatio = 1;
     QHash<std::pair<char32_t, QRgb>, Glyph> m_glyphs;
+    QHash<char32_t, Extent> m_extents;
 };

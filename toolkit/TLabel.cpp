@@ -42,7 +42,7 @@ void TLabel::setCaption(const QString& caption) {
     if (m_align == alNone) {
         resize(sizeHint());
     }
-    update(GlyphImageCache::changedArea(before, beforeAt, caption, captionOrigin(caption), font()) &
+    update(m_largeGlyphs.changedArea(before, beforeAt, caption, captionOrigin(caption), font()) &
            contentsRect());
 }
 
@@ -93,9 +93,9 @@ bool TLabel::drawsLargeGlyphs() const {
     return QFontInfo(font()).pixelSize() > LargestCachedGlyph;
 }
 
-QPointF TLabel::captionOrigin(const QString& caption) const {
+QPointF TLabel::captionOrigin(const QString& caption) {
     const QRect area = contentsRect();
-    const qreal captionWidth = GlyphImageCache::width(caption, font());
+    const qreal captionWidth = m_largeGlyphs.width(caption, font());
     qreal left = area.left();
     if (m_alignment == taRightJustify) {
         left = area.right() + 1 - captionWidth;

@@ -36,7 +36,7 @@ protected:
 private:
     void fitToParent();
     bool drawsLargeGlyphs() const;
-    QPointF captionOrigin(const QString& caption) const;
+    QPointF captionOrigin(const QString& caption);
 
     TAlign m_align = alNone;
     TAlignment m_alignment = taLeftJustify;
