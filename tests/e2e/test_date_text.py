@@ -7,10 +7,10 @@ import collections
 import os
 import unittest
 
-from desktop import PrivateDesktop, Program, read_accessible, wait_for
+from desktop import Program, read_accessible, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 from test_group_frames import Extents, Rect, Screenshot
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
 
 WEDNESDAY = "2027-09-29"  # the longest weekday and month names, a day of two digits
 LOCALES = {
@@ -21,11 +21,9 @@ SCREENS = {"96_ppi": {}, "scale_factor_2": {"QT_SCALE_FACTOR": "2"}}
 INK = 96  # how far a pixel's colour is from the field's, summed over red, green and blue
 
 
-class DateTextTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.desktop.start_accessibility()
+class DateTextTest(DesktopTestCase):
+    desktop_options = {"accessibility": True}
+    measures_window_font = False
 
     def characters(self, expected):
         """Each character of the date and where the program lays it out, once it shows

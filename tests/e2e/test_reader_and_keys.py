@@ -3,19 +3,16 @@ AT-SPI as an assistive tool reads it: the date picker's tick box and drop-down b
 the mode buttons, which take no focus, say their shortcuts, and those keys, pressed on the
 keyboard, switch the mode."""
 
-import os
 import unittest
 
-from desktop import PrivateDesktop, Program, read_accessible, wait_for
+from desktop import Program, read_accessible, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
 
 
-class ReaderAndKeysTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.desktop.start_accessibility()
+class ReaderAndKeysTest(DesktopTestCase):
+    desktop_options = {"accessibility": True}
+    measures_window_font = False
 
     def start(self):
         program = self.enterContext(Program(self.desktop, PROGRAM,

@@ -8,16 +8,14 @@ import unittest
 
 import dbus
 
-from desktop import LOGIND, LOGIND_MANAGER, LOGIND_PATH, PrivateDesktop, Program, wait_for
+from desktop import LOGIND, LOGIND_MANAGER, LOGIND_PATH, Program, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
 
 
-class RefusalForeseenTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
-        cls.desktop.start_notifications()
+class RefusalForeseenTest(DesktopTestCase):
+    desktop_options = {"notifications": True}
+    measures_window_font = False
 
     def answer_can(self, answer):
         for method in ("CanPowerOff", "CanReboot"):

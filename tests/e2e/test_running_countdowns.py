@@ -4,14 +4,13 @@ desktop offers its countdown on the session bus, `--status` prints one line for 
 run with the session bus alone."""
 
 import datetime
-import os
 import re
 import subprocess
 import unittest
 
-from desktop import PrivateDesktop, Program, Window, wait_for
+from desktop import Program, Window, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
 STATUS_LINE = re.compile(r"(PowerOff|ReBoot|LogOff) at (\d{4}-\d\d-\d\d \d\d:\d\d:\d\d), in "
                          r"(?:(\d+) days?, )?(\d\d):(\d\d):(\d\d)")
 
@@ -26,10 +25,8 @@ def parse_status(line):
             ((days * 24 + hours) * 60 + minutes) * 60 + seconds)
 
 
-class RunningCountdownsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(PrivateDesktop())
+class RunningCountdownsTest(DesktopTestCase):
+    measures_window_font = False
 
     def ask(self, option):
         """The program with `option`, with the session bus but without a display."""
