@@ -49,15 +49,15 @@ bool answeredBefore(const QDBusPendingCall& call, const QDeadlineTimer& deadline
 
 DesktopNotifier::DesktopNotifier(const QDBusConnection& sessionBus, QObject* parent)
     : QObject(parent)
-    , m_bus(sessionBus)
-    , m_serverWatch(new QDBusServiceWatcher(Service, sessionBus,
-                                            QDBusServiceWatcher::WatchForOwnerChange, this)) {
+    , m_bus(sessionBus) {
     // From any sender: the slots take only what the connection that shows the warning says.
     m_bus.connect(QString(), Path, Interface, QStringLiteral("ActionInvoked"), this,
                   SLOT(actionInvoked(uint, QString, QDBusMessage)));
     m_bus.connect(QString(), Path, Interface, QStringLiteral("NotificationClosed"), this,
                   SLOT(notificationClosed(uint, uint, QDBusMessage)));
-    connect(m_serverWatch, &QDBusServiceWatcher::serviceOwnerChanged, this,
+    auto* serverWatch = new QDBusServiceWatcher(Service, sessionBus,
+                                                QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(serverWatch, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString& oldOwner, const QString& newOwner) {
                 serverChanged(oldOwner, newOwner);
             });

@@ -11,7 +11,6 @@
 
 class QDBusMessage;
 class QDBusPendingCallWatcher;
-class QDBusServiceWatcher;
 
 // The warning as one critical notification through org.freedesktop.Notifications, kept until it is
 // withdrawn, with the action Cancel where the server offers actions; where it offers none, the body
@@ -61,16 +60,15 @@ private:
     bool isShown(uint id, const QDBusMessage& signal) const;
 
     QDBusConnection m_bus;
-    QDBusServiceWatcher* m_serverWatch;
     QString m_owner;               // the server's unique name, once it changed; empty: none
     std::optional<Texts> m_wanted; // between show() and withdraw()
     std::optional<bool> m_actions; // whether the server offers actions, once it said
     QDBusPendingCallWatcher* m_asking = nullptr;    // GetCapabilities, until answered
-    QDBusPendingCallWatcher* m_notifying = nullptr; // the Notify that the next answer is to
+    QDBusPendingCallWatcher* m_notifying = nullptr; // the Notify whose answer is the warning
     std::optional<Shown> m_shown;
     Texts m_shownTexts;
     // Every Notify not yet answered, also those whose server has gone since: the answer names a
     // notification to withdraw.
     std::vector<QDBusPendingCallWatcher*> m_unanswered;
-    std::vector<QDBusPendingCall> m_closing;
+    std::vector<QDBusPendingCall> m_closing; // closes that the program lets go out as it ends
 };
