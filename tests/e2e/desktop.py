@@ -426,9 +426,8 @@ class Program:
         `visible`."""
 
         def search():
-            found = subprocess.run(["xdotool", "search"] + (["--onlyvisible"] if visible else []) +
-                                   ["--pid", str(self.pid), "--name", "^%s$" % re.escape(title)],
-                                   env=self.desktop.environment(), capture_output=True, text=True)
+            found = subprocess.run(self._search(title, visible), env=self.desktop.environment(),
+                                   capture_output=True, text=True)
             if self.process.poll() is not None:
                 raise RuntimeError("the program ended before its window mapped:\n" + self.stderr())
             return found.stdout.split()
@@ -437,10 +436,16 @@ class Program:
 
     def windows(self, title):
         """The program's mapped windows with this title, as they are now."""
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid),
-                                "--name", "^%s$" % re.escape(title)],
-                               env=self.desktop.environment(), capture_output=True, text=True)
+        found = subprocess.run(self._search(title, visible=True), env=self.desktop.environment(),
+                               capture_output=True, text=True)
         return [Window(self.desktop, window_id) for window_id in found.stdout.split()]
+
+    def _search(self, title, visible):
+        """xdotool's search for the program's windows with this title. Without --all it matches
+        a window that meets any one condition: any window of the program (its item in a panel's
+        tray, say) or another program's window of this title."""
+        return (["xdotool", "search", "--all"] + (["--onlyvisible"] if visible else []) +
+                ["--pid", str(self.pid), "--name", "^%s$" % re.escape(title)])
 
     def send_signal(self, number):
         self.process.send_signal(number)

@@ -23,7 +23,7 @@ class RealTimingsTest(DesktopTestCase):
     def test_ninety_seconds_are_warned_of_sixty_seconds_before_the_end(self):
         since, requests = len(self.desktop.notification_calls()), len(self.desktop.power_requests())
         with Program(self.desktop, PROGRAM, arguments=["--countdown", "0:01:30", "--start"]) as p:
-            p.main_window()
+            p.main_window(title="Timer Started ...")
             started = time.monotonic()
             time.sleep(25)
             self.assertEqual(self.calls("Notify", since), [], "no warning before the last minute")
@@ -42,7 +42,7 @@ class RealTimingsTest(DesktopTestCase):
     def test_a_moment_passed_asleep_is_acted_on_a_minute_after_the_wake(self):
         since, requests = len(self.desktop.notification_calls()), len(self.desktop.power_requests())
         with Program(self.desktop, PROGRAM, arguments=["--countdown", "0:00:10", "--start"]) as p:
-            p.main_window()
+            p.main_window(title="Timer Started ...")
             time.sleep(2)
             self.desktop.announce_sleep(True)
             time.sleep(0.5)

@@ -24,10 +24,10 @@ class AroundTheCountdown(DesktopTestCase):
                               if self.desktop.notifications else 0)
         self.earlier_requests = len(self.desktop.power_requests())
 
-    def start(self, *arguments):
+    def start(self, *arguments, title="Halvora"):
         program = self.enterContext(Program(self.desktop, PROGRAM, arguments=arguments,
                                             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-        return program, program.main_window()
+        return program, program.main_window(title=title)
 
     def requests(self):
         return self.desktop.power_requests()[self.earlier_requests:]
@@ -78,7 +78,8 @@ class LockAndNotificationTest(AroundTheCountdown):
         wait_for(lambda: self.desktop.inhibitors() == [], 10, "the lock of a killed program to go")
 
     def test_a_short_countdown_is_warned_of_at_start_and_the_lock_goes_before_the_request(self):
-        program, window = self.start("--countdown", "0:00:04", "--action", "reboot", "--start")
+        program, window = self.start("--countdown", "0:00:04", "--action", "reboot", "--start",
+                                     title="Timer Started ...")
         [notify] = wait_for(lambda: self.calls("Notify"), 10, "the notification")
         app, replaces, _, summary, body, actions, hints, _ = notify
         self.assertEqual((app, summary), ("Halvora", "Halvora"))
@@ -95,7 +96,8 @@ class LockAndNotificationTest(AroundTheCountdown):
         self.assertEqual(len(self.calls("Notify")), 1)
 
     def test_cancel_in_the_notification_cancels_the_countdown(self):
-        program, window = self.start("--countdown", "0:00:20", "--start")
+        program, window = self.start("--countdown", "0:00:20", "--start",
+                                     title="Timer Started ...")
         wait_for(lambda: self.calls("Notify"), 10, "the notification")
         self.desktop.invoke_notification_action(self.last_notification_id(), "cancel")
         self.wait_for_title(window, "Timer canceled.")
@@ -107,7 +109,8 @@ class LockAndNotificationTest(AroundTheCountdown):
         self.assertEqual(self.requests(), [])
 
     def test_exit_closes_the_notification_and_releases_the_lock(self):
-        program, window = self.start("--countdown", "0:00:30", "--start")
+        program, window = self.start("--countdown", "0:00:30", "--start",
+                                     title="Timer Started ...")
         wait_for(lambda: self.calls("Notify"), 10, "the notification")
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait(20), 0, program.stderr())
@@ -127,7 +130,8 @@ class SleepTest(AroundTheCountdown):
         program.send_signal(signal.SIGCONT)
 
     def test_a_moment_passed_asleep_gets_a_minute_from_the_wake_and_a_notification(self):
-        program, window = self.start("--countdown", "0:00:04", "--start")
+        program, window = self.start("--countdown", "0:00:04", "--start",
+                                     title="Timer Started ...")
         wait_for(lambda: self.calls("Notify"), 10, "the warning at Start")
         self.sleep_for(program, 4)
         woke = time.monotonic()
@@ -153,7 +157,8 @@ class SleepTest(AroundTheCountdown):
         self.assertEqual(self.requests(), [])
 
     def test_a_sleep_that_ends_before_the_moment_changes_nothing(self):
-        program, window = self.start("--countdown", "0:00:06", "--start")
+        program, window = self.start("--countdown", "0:00:06", "--start",
+                                     title="Timer Started ...")
         started = time.monotonic()
         wait_for(lambda: self.calls("Notify"), 10, "the warning at Start")
         self.sleep_for(program, 2)
@@ -175,7 +180,8 @@ class WithoutPeersTest(AroundTheCountdown):
             "org.freedesktop.login1.Manager", "Inhibit", "ssss", "h",
             "raise dbus.exceptions.DBusException('not here', "
             "name='org.freedesktop.DBus.Error.AccessDenied')")
-        program, window = self.start("--countdown", "0:00:03", "--start")
+        program, window = self.start("--countdown", "0:00:03", "--start",
+                                     title="Timer Started ...")
         wait_for(self.requests, 10, "the power request")
         self.assertEqual(self.requests(), ["PowerOff False"])
         lines = program.stderr().splitlines()

@@ -155,13 +155,13 @@ class OptionsTest(DesktopTestCase):
         text = read_accessible(self.desktop, *arguments)
         return text.strip() if text is not None else None
 
-    def start(self, *arguments, restored=None):
+    def start(self, *arguments, restored=None, title="Halvora"):
         settings = self.desktop.settings_directory()
         write_settings(settings, **(restored or RESTORED))
         program = self.enterContext(Program(self.desktop, PROGRAM, settings=settings,
                                             arguments=arguments,
                                             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-        return program, program.main_window()
+        return program, program.main_window(title=title)
 
     def exit_and_read_settings(self, program, window):
         ui.press(window, "ButtonClose", self.text_height)
@@ -209,9 +209,9 @@ class OptionsTest(DesktopTestCase):
 
     def test_start_presses_start_and_the_countdown_ends_in_the_chosen_request(self):
         earlier = len(self.desktop.power_requests())
-        program, window = self.start("--countdown", "0:00:03", "--action", "reboot", "--start")
+        program, window = self.start("--countdown", "0:00:03", "--action", "reboot", "--start",
+                                     title="Timer Started ...")
         started = time.monotonic()
-        wait_for(lambda: window.title() == "Timer Started ...", 10, "the countdown to start")
         wait_for(lambda: self.desktop.power_requests()[earlier:], 10, "a power request")
         self.assertLess(time.monotonic() - started, 4.5)
         self.assertEqual(self.desktop.power_requests()[earlier:], ["Reboot False"])

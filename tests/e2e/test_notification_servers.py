@@ -163,8 +163,7 @@ class NotificationServerTest(unittest.TestCase):
         """The program counting down from Start; returns its window and the moment of Start."""
         program = self.enterContext(Program(self.desktop, PROGRAM,
                                             arguments=("--countdown", countdown, "--start")))
-        window = program.main_window()
-        wait_for(lambda: window.title() == "Timer Started ...", 10, "the countdown to start")
+        window = program.main_window(title="Timer Started ...")
         return window, time.monotonic()
 
     def shown(self):
