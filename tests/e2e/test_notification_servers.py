@@ -28,9 +28,9 @@ import unittest
 
 import dbus
 
-from desktop import PrivateDesktop, Program, read_accessible, stop_process, wait_for
+from desktop import Program, read_accessible, stop_process, wait_for
+from desktop_test_case import PROGRAM, DesktopTestCase
 
-PROGRAM = os.environ["HALVORA_PROGRAM"]
 NOTIFICATIONS = "org.freedesktop.Notifications"
 # wide enough that the bubbles in the top right corner stay clear of the program's window
 SCREEN = "1600x1000"
@@ -121,7 +121,10 @@ class Server:
             return None
 
         x, y = wait_for(button, 20, f"the Cancel button of {self.name}'s bubble")
-        desktop.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+        # onto the button from elsewhere, as a hand moves: a bubble mapped under a pointer that
+        # already rests there would not take the click for the button's
+        desktop.run("xdotool", "mousemove", "--sync", "0", "0", "mousemove", "--sync", str(x),
+                    str(y), "click", "1")
         return f"a click at the bubble's Cancel button ({x}, {y}) through XTest"
 
 
@@ -154,10 +157,18 @@ def report(what):
     print(f"{SERVER.name}: {what}", flush=True)
 
 
-class NotificationServerTest(unittest.TestCase):
+class NotificationServerTest(DesktopTestCase):
+    desktop_options = {"screen": SCREEN, "accessibility": True}
+    measures_window_font = False
+
     def setUp(self):
-        self.desktop = self.enterContext(PrivateDesktop(screen=SCREEN, accessibility=True))
+        # each case on a server of its own, which has shown nothing before
         SERVER.start(self.desktop)
+        self.addCleanup(SERVER.stop, self.desktop)
+        self.earlier_requests = len(self.desktop.power_requests())
+
+    def requests(self):
+        return self.desktop.power_requests()[self.earlier_requests:]
 
     def start(self, countdown):
         """The program counting down from Start; returns its window and the moment of Start."""
@@ -188,7 +199,7 @@ class NotificationServerTest(unittest.TestCase):
         wait_for(lambda: not self.shown(), 10, "the warning to go after the cancel")
         report(f"Cancel pressed by {how}: \"Timer canceled.\", and the warning went within "
                f"{time.monotonic() - cancelled:.1f} s")
-        self.assertEqual(self.desktop.power_requests(), [])
+        self.assertEqual(self.requests(), [])
 
     def test_a_restarted_server_shows_the_warning_again(self):
         window, started = self.start("0:00:20")
@@ -203,14 +214,14 @@ class NotificationServerTest(unittest.TestCase):
             SERVER.press_cancel(self.desktop)
             wait_for(lambda: window.title() == "Timer canceled.", 10, "the caption of a cancel")
             wait_for(lambda: not self.shown(), 10, "the warning to go after the cancel")
-        self.assertEqual(self.desktop.power_requests(), [])
+        self.assertEqual(self.requests(), [])
 
     @unittest.skipIf(SERVER and SERVER.actions, "the server offers actions")
     def test_the_warning_is_a_bubble_and_never_a_dialog(self):
         window, started = self.start("0:00:12")
         bubbles, dialogs, seen = [], [], []  # seen: seconds after Start with the bubble up
         while True:
-            ended = bool(self.desktop.power_requests())
+            ended = bool(self.requests())
             shown = [bubble for bubble in SERVER.bubbles(self.desktop) if bubble[5]]
             bubbles += shown
             dialogs += self.dialogs()
@@ -224,7 +235,7 @@ class NotificationServerTest(unittest.TestCase):
             time.sleep(0.2)
         self.assertEqual(dialogs, [], "a dialog of the server's own")
         self.assertTrue(bubbles, "no bubble on the screen")
-        self.assertEqual(self.desktop.power_requests(), ["PowerOff False"])
+        self.assertEqual(self.requests(), ["PowerOff False"])
         report(f"a bubble {bubbles[0][3]}x{bubbles[0][4]} at ({bubbles[0][1]}, {bubbles[0][2]}), "
                f"from {seen[0]:.1f} s to {seen[-1]:.1f} s after Start ({SERVER.how_shown()}); "
                f"the action at 12 s")
@@ -233,9 +244,9 @@ class NotificationServerTest(unittest.TestCase):
     def test_the_warning_is_withdrawn_at_the_end(self):
         window, started = self.start("0:00:03")
         wait_for(self.shown, 10, "the warning")
-        wait_for(self.desktop.power_requests, 10, "the power request")
+        wait_for(self.requests, 10, "the power request")
         ended = time.monotonic()
-        self.assertEqual(self.desktop.power_requests(), ["PowerOff False"])
+        self.assertEqual(self.requests(), ["PowerOff False"])
         wait_for(lambda: not self.shown(), 5, "the warning to go after the action")
         report(f"after the action the warning went within {time.monotonic() - ended:.1f} s")
 
