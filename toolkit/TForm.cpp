@@ -102,7 +102,9 @@ void TForm::showEvent(QShowEvent* event) {
 
 void TForm::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (!CloseQuery()) {
+    // A close request that arrives while the program ends, such as a second Alt+F4, has been
+    // answered already.
+    if (m_endingProgram || !CloseQuery()) {
         return;
     }
     const TApplication* application = TApplication::instance();
@@ -110,6 +112,7 @@ void TForm::closeEvent(QCloseEvent* event) {
         // The main form ends the program instead of hiding: the loop ends at the next turn and the
         // window stays visible until then. exit rather than quit, which would ask every window
         // to close once more.
+        m_endingProgram = true;
         QCoreApplication::exit(0);
         return;
     }

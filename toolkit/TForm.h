@@ -113,4 +113,5 @@ private:
     int m_leastClientWidth = 0;
     int m_wheelRemainder = 0; // the turning not yet sent, less than one notch
     bool m_destroyed = false;
+    bool m_endingProgram = false; // the close query let the program end; its loop is ending
 };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QWindow>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
@@ -70,6 +71,20 @@ TEST(LifecycleTest, ExitRunsTheCloseQueryEndsTheLoopAndThenDestroysTheHiddenForm
     EXPECT_TRUE(record.visibleWhenLoopEnded);
     EXPECT_EQ(record.destroys, 1);
     EXPECT_EQ(record.visibleAtDestroy, false);
+}
+
+// Alt+F4 pressed twice, or held on a loaded machine: the window manager's second close request
+// reaches the program before its loop has ended.
+TEST(LifecycleTest, ASecondCloseRequestBeforeTheLoopEndsRunsNoSecondCloseQuery) {
+    Record record;
+    EXPECT_EQ(runProgram(record,
+                         [](Form& form) {
+                             form.windowHandle()->close();
+                             form.windowHandle()->close();
+                         }),
+              0);
+    EXPECT_EQ(record.closeQueries, 1);
+    EXPECT_EQ(record.destroys, 1);
 }
 
 TEST(LifecycleTest, TerminationSignalRunsTheCloseQueryAndTheProgramEndsWithCodeZero) {
