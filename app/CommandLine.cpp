@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
+#include <array>
+#include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -88,135 +91,216 @@ std::optional<int> actionIndex(const QString& text) {
     return index < 0 ? std::nullopt : std::optional<int>(static_cast<int>(index));
 }
 
-} // namespace
+// Every option, with its help text and the name of its value.
+struct Options {
+    const QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Print this help and exit.")};
+    const QCommandLineOption version{QStringLiteral("version"),
+                                     QStringLiteral("Print the version and exit.")};
+    const QCommandLineOption countdown{QStringLiteral("countdown"),
+                                       QStringLiteral("Countdown mode with this duration."),
+                                       QStringLiteral("H:MM:SS")};
+    const QCommandLineOption at{
+        QStringLiteral("at"),
+        QStringLiteral("Real-time mode at this time of day: today, or on the day given."),
+        QStringLiteral("[YYYY-MM-DD ]HH:MM[:SS]")};
+    const QCommandLineOption action{QStringLiteral("action"),
+                                    QStringLiteral("What happens when the time is up."),
+                                    actionWords().join(QLatin1Char('|'))};
+    const QCommandLineOption closeApp{
+        QStringLiteral("close-app"),
+        QStringLiteral("First press Escape in the window whose title contains TEXT."),
+        QStringLiteral("TEXT")};
+    const QCommandLineOption noCloseApp{QStringLiteral("no-close-app"),
+                                        QStringLiteral("Close no application first.")};
+    const QCommandLineOption start{QStringLiteral("start"),
+                                   QStringLiteral("Press Start once the window is shown.")};
+    const QCommandLineOption status{
+        QStringLiteral("status"),
+        QStringLiteral(
+            "Print each running Halvora's countdown, or idle, and exit: 1 when none runs.")};
+    const QCommandLineOption cancel{
+        QStringLiteral("cancel"),
+        QStringLiteral("Cancel every running countdown as its window's Cancel does, print what was "
+                       "canceled, and exit: 1 when none was counting.")};
 
-CommandLine parseCommandLine(const QStringList& arguments, const QString& version) {
-    // The name the program was started by, as its messages quote any text from outside.
-    const QString program = arguments.isEmpty() ? QStringLiteral("halvora")
-                                                : echoed(QFileInfo(arguments.first()).fileName());
+    QList<QCommandLineOption> all() const {
+        return {help, version, countdown, at, action, closeApp, noCloseApp, start, status, cancel};
+    }
+    std::array<const QCommandLineOption*, 4> takingValues() const {
+        return {&countdown, &at, &action, &closeApp};
+    }
+};
 
-    QCommandLineParser parser;
+const QString OptionNames =
+    QStringLiteral("--help, --version, --countdown, --at, --action, --close-app, --no-close-app, "
+                   "--start, --status, --cancel");
+
+// The name the program was started by, as its messages quote any text from outside.
+QString programName(const QStringList& arguments) {
+    return arguments.isEmpty() ? QStringLiteral("halvora")
+                               : echoed(QFileInfo(arguments.first()).fileName());
+}
+
+void describe(QCommandLineParser& parser, const Options& options) {
     parser.setApplicationDescription(
         QStringLiteral("Ends the session at a chosen moment: after a countdown or at a clock time, "
                        "it powers off, reboots or logs off.\nThe options set the window for this "
                        "run; what the window then holds is saved at exit."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Print this help and exit."));
-    const QCommandLineOption versionOption(QStringLiteral("version"),
-                                           QStringLiteral("Print the version and exit."));
-    const QCommandLineOption countdown(QStringLiteral("countdown"),
-                                       QStringLiteral("Countdown mode with this duration."),
-                                       QStringLiteral("H:MM:SS"));
-    const QCommandLineOption at(
-        QStringLiteral("at"),
-        QStringLiteral("Real-time mode at this time of day: today, or on the day given."),
-        QStringLiteral("[YYYY-MM-DD ]HH:MM[:SS]"));
-    const QCommandLineOption action(QStringLiteral("action"),
-                                    QStringLiteral("What happens when the time is up."),
-                                    actionWords().join(QLatin1Char('|')));
-    const QCommandLineOption closeApp(
-        QStringLiteral("close-app"),
-        QStringLiteral("First press Escape in the window whose title contains TEXT."),
-        QStringLiteral("TEXT"));
-    const QCommandLineOption noCloseApp(QStringLiteral("no-close-app"),
-                                        QStringLiteral("Close no application first."));
-    const QCommandLineOption start(QStringLiteral("start"),
-                                   QStringLiteral("Press Start once the window is shown."));
-    const QCommandLineOption status(
-        QStringLiteral("status"),
-        QStringLiteral(
-            "Print each running Halvora's countdown, or idle, and exit: 1 when none runs."));
-    const QCommandLineOption cancel(
-        QStringLiteral("cancel"),
-        QStringLiteral("Cancel every running countdown as its window's Cancel does, print what was "
-                       "canceled, and exit: 1 when none was counting."));
-    parser.addOptions(
-        {help, versionOption, countdown, at, action, closeApp, noCloseApp, start, status, cancel});
+    parser.addOptions(options.all());
+}
 
-    const QString options =
-        QStringLiteral("--help, --version, --countdown, --at, --action, --close-app, "
-                       "--no-close-app, --start, --status, --cancel");
-    if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const QString& name = unknown.first();
-            return badArgument(
-                program, QStringLiteral("unknown option '%1%2'; the options are %3")
-                             .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
-                                  echoed(name), options));
+QString helpText(const QCommandLineParser& parser, const QString& program) {
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("<executable_name>"), program);
+    return text;
+}
+
+// Why the arguments did not parse.
+QString parseFailure(const QCommandLineParser& parser, const Options& options,
+                     const QStringList& arguments) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString& name = unknown.first();
+        return QStringLiteral("unknown option '%1%2'; the options are %3")
+            .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), echoed(name),
+                 OptionNames);
+    }
+    // The only other error a parse meets: a value-taking option at the end, without its value.
+    const QString& last = arguments.last();
+    for (const QCommandLineOption* option : options.takingValues()) {
+        if (last == QStringLiteral("--") + option->names().first()) {
+            return QStringLiteral("%1 needs a value %2").arg(last, option->valueName());
         }
-        // The only other error a parse meets: a value-taking option at the end, without its value.
-        const QString& last = arguments.last();
-        for (const QCommandLineOption* option : {&countdown, &at, &action, &closeApp}) {
-            if (last == QStringLiteral("--") + option->names().first()) {
-                return badArgument(
-                    program, QStringLiteral("%1 needs a value %2").arg(last, option->valueName()));
-            }
-        }
-        return badArgument(program, parser.errorText().trimmed());
     }
-    if (parser.isSet(help)) {
-        QString text = parser.helpText();
-        text.replace(QStringLiteral("<executable_name>"), program);
-        return PrintAndExit{text};
+    return parser.errorText().trimmed();
+}
+
+// --status or --cancel, when either is given.
+std::optional<AskRunning> askedOfRunning(const QCommandLineParser& parser, const Options& options) {
+    if (parser.isSet(options.status)) {
+        return AskRunning::Status;
     }
-    if (parser.isSet(versionOption)) {
-        return PrintAndExit{QStringLiteral("halvora %1\n").arg(version)};
+    if (parser.isSet(options.cancel)) {
+        return AskRunning::Cancel;
     }
+    return std::nullopt;
+}
+
+// An argument that is no option, or options that do not go together.
+std::optional<QString> misuse(const QCommandLineParser& parser, const Options& options) {
     if (!parser.positionalArguments().isEmpty()) {
-        return badArgument(program,
-                           QStringLiteral("unexpected argument '%1'; the options are %2")
-                               .arg(echoed(parser.positionalArguments().first()), options));
+        return QStringLiteral("unexpected argument '%1'; the options are %2")
+            .arg(echoed(parser.positionalArguments().first()), OptionNames);
     }
-    if (parser.isSet(status) || parser.isSet(cancel)) {
-        const QCommandLineOption& asked = parser.isSet(status) ? status : cancel;
+    if (const std::optional<AskRunning> asked = askedOfRunning(parser, options)) {
         QStringList named = parser.optionNames();
         named.removeDuplicates();
         if (named.size() > 1) {
-            return badArgument(
-                program, QStringLiteral("--%1 takes no other option").arg(asked.names().first()));
+            const QCommandLineOption& option =
+                *asked == AskRunning::Status ? options.status : options.cancel;
+            return QStringLiteral("--%1 takes no other option").arg(option.names().first());
         }
-        return parser.isSet(status) ? AskRunning::Status : AskRunning::Cancel;
     }
-    if (parser.isSet(countdown) && parser.isSet(at)) {
-        return badArgument(program, QStringLiteral("--countdown and --at exclude each other"));
+    if (parser.isSet(options.countdown) && parser.isSet(options.at)) {
+        return QStringLiteral("--countdown and --at exclude each other");
     }
-    if (parser.isSet(closeApp) && parser.isSet(noCloseApp)) {
-        return badArgument(program,
-                           QStringLiteral("--close-app and --no-close-app exclude each other"));
+    if (parser.isSet(options.closeApp) && parser.isSet(options.noCloseApp)) {
+        return QStringLiteral("--close-app and --no-close-app exclude each other");
     }
+    return std::nullopt;
+}
 
+// Each reads one option's value into the window's choices, or says why it is not one: nothing
+// when the option is not given.
+std::optional<QString> readCountdown(const QCommandLineParser& parser, const Options& options,
+                                     StartChoices& choices) {
+    if (!parser.isSet(options.countdown)) {
+        return std::nullopt;
+    }
+    const QString value = parser.value(options.countdown);
+    choices.countdown = timeOfDay(value, false);
+    if (choices.countdown) {
+        return std::nullopt;
+    }
+    return QStringLiteral("--countdown '%1' is not a duration %2").arg(echoed(value), DurationForm);
+}
+
+std::optional<QString> readMoment(const QCommandLineParser& parser, const Options& options,
+                                  StartChoices& choices) {
+    if (!parser.isSet(options.at)) {
+        return std::nullopt;
+    }
+    const QString value = parser.value(options.at);
+    choices.at = moment(value);
+    if (choices.at) {
+        return std::nullopt;
+    }
+    return QStringLiteral("--at '%1' is not a moment %2").arg(echoed(value), MomentForm);
+}
+
+std::optional<QString> readAction(const QCommandLineParser& parser, const Options& options,
+                                  StartChoices& choices) {
+    if (!parser.isSet(options.action)) {
+        return std::nullopt;
+    }
+    const QString value = parser.value(options.action);
+    choices.actionIndex = actionIndex(value);
+    if (choices.actionIndex) {
+        return std::nullopt;
+    }
+    return QStringLiteral("--action '%1' is not one of %2").arg(echoed(value), actionForm());
+}
+
+std::optional<QString> readCloseApp(const QCommandLineParser& parser, const Options& options,
+                                    StartChoices& choices) {
+    if (!parser.isSet(options.closeApp)) {
+        return std::nullopt;
+    }
+    const QString value = parser.value(options.closeApp);
+    if (value.isEmpty()) {
+        return QStringLiteral("--close-app needs a text that the window's title contains; "
+                              "--no-close-app closes none");
+    }
+    choices.closeApp = value;
+    return std::nullopt;
+}
+
+// What the options set in the window, or a bad argument for the first value that is none.
+CommandLine windowChoices(const QCommandLineParser& parser, const Options& options,
+                          const QString& program) {
     StartChoices choices;
-    if (parser.isSet(countdown)) {
-        choices.countdown = timeOfDay(parser.value(countdown), false);
-        if (!choices.countdown) {
-            return badArgument(program, QStringLiteral("--countdown '%1' is not a duration %2")
-                                            .arg(echoed(parser.value(countdown)), DurationForm));
+    for (const auto read : {readCountdown, readMoment, readAction, readCloseApp}) {
+        if (const std::optional<QString> refusal = read(parser, options, choices)) {
+            return badArgument(program, *refusal);
         }
     }
-    if (parser.isSet(at)) {
-        choices.at = moment(parser.value(at));
-        if (!choices.at) {
-            return badArgument(program, QStringLiteral("--at '%1' is not a moment %2")
-                                            .arg(echoed(parser.value(at)), MomentForm));
-        }
-    }
-    if (parser.isSet(action)) {
-        choices.actionIndex = actionIndex(parser.value(action));
-        if (!choices.actionIndex) {
-            return badArgument(program, QStringLiteral("--action '%1' is not one of %2")
-                                            .arg(echoed(parser.value(action)), actionForm()));
-        }
-    }
-    if (parser.isSet(closeApp)) {
-        if (parser.value(closeApp).isEmpty()) {
-            return badArgument(program,
-                               QStringLiteral("--close-app needs a text that the window's title "
-                                              "contains; --no-close-app closes none"));
-        }
-        choices.closeApp = parser.value(closeApp);
-    }
-    choices.noCloseApp = parser.isSet(noCloseApp);
-    choices.start = parser.isSet(start);
+    choices.noCloseApp = parser.isSet(options.noCloseApp);
+    choices.start = parser.isSet(options.start);
     return choices;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments, const QString& version) {
+    const QString program = programName(arguments);
+    const Options options;
+    QCommandLineParser parser;
+    describe(parser, options);
+    if (!parser.parse(arguments)) {
+        return badArgument(program, parseFailure(parser, options, arguments));
+    }
+    if (parser.isSet(options.help)) {
+        return PrintAndExit{helpText(parser, program)};
+    }
+    if (parser.isSet(options.version)) {
+        return PrintAndExit{QStringLiteral("halvora %1\n").arg(version)};
+    }
+    if (const std::optional<QString> refusal = misuse(parser, options)) {
+        return badArgument(program, *refusal);
+    }
+    if (const std::optional<AskRunning> asked = askedOfRunning(parser, options)) {
+        return *asked;
+    }
+    return windowChoices(parser, options, program);
 }
