@@ -1,6 +1,8 @@
 // The stored layout of the main window, designed at 120 pixels per inch, and its event bindings.
 
+#include "core/Clock.h"
 #include "core/Colors.h"
+#include "core/ElapsedClock.h"
 #include "core/SessionEnd.h"
 #include "toolkit/ColorConversion.h"
 #include "toolkit/TButton.h"
@@ -17,6 +19,7 @@
 
 #include <QKeySequence>
 #include <QPalette>
+#include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
@@ -118,6 +121,87 @@ QWidget* parentOf(TTimerForm& form, const ControlRow& row) {
     return row.parent ? static_cast<QWidget*>(form.*row.parent) : &form;
 }
 
+QString captionOf(const ControlRow& row) {
+    return row.caption ? QString::fromUtf8(row.caption) : QString();
+}
+
+TDateTimePicker* makePicker(const PickerRow& stored, const Clock& clock, QWidget* parent) {
+    auto* picker = new TDateTimePicker(stored.kind, stored.showCheckbox, clock.now(), parent);
+    DateTimePickerModel& model = picker->model();
+    model.beginApplyingStoredProperties();
+    model.setChecked(stored.checked);
+    model.setDate(stored.value);
+    model.setTime(stored.value);
+    model.endApplyingStoredProperties();
+    return picker;
+}
+
+// Makes the control as its member's type says, with what it takes before it is placed; the member
+// holds it from then on.
+QWidget* makeControl(TTimerForm& form, const ControlRow& row, const Clock& clock) {
+    QWidget* parent = parentOf(form, row);
+    return std::visit(
+        [&](auto member) -> QWidget* {
+            using Control = std::remove_pointer_t<std::remove_reference_t<decltype(form.*member)>>;
+            Control* control = nullptr;
+            if constexpr (std::is_same_v<Control, TDateTimePicker>) {
+                control = makePicker(pickerRow(member), clock, parent);
+            } else if constexpr (std::is_same_v<Control, TEdit>) {
+                control = new TEdit(parent);
+                control->setText(captionOf(row));
+            } else if constexpr (std::is_same_v<Control, TLabel>) {
+                control = new TLabel(parent);
+            } else {
+                control = new Control(parent);
+                control->setCaption(captionOf(row));
+            }
+            form.*member = control;
+            return control;
+        },
+        row.member);
+}
+
+void nameForScreenReaders(QWidget* control, const char* accessibleName) {
+    if (!accessibleName) {
+        return;
+    }
+    control->setAccessibleName(QString::fromUtf8(accessibleName));
+    // A screen reader names the part that has the focus, a picker's text field.
+    if (QWidget* focused = control->focusProxy()) {
+        focused->setAccessibleName(QString::fromUtf8(accessibleName));
+    }
+}
+
+void createTimers(TTimerForm& form, const ElapsedClock& elapsed) {
+    form.TimerTL = new TTimer(elapsed, &form);
+    form.TimerTL->setObjectName(QStringLiteral("TimerTL"));
+    form.TimerTL->setEnabled(false);
+    form.TimerTL->setInterval(1000);
+    form.NowTimer = new TTimer(elapsed, &form);
+    form.NowTimer->setObjectName(QStringLiteral("NowTimer"));
+    form.NowTimer->setInterval(1000);
+}
+
+void createFormStorage(TTimerForm& form, const QString& settingsDirectory) {
+    form.FormStorage1 = new TFormStorage(form, settingsDirectory);
+    form.FormStorage1->setObjectName(QStringLiteral("FormStorage1"));
+    form.FormStorage1->setIniFileName(QStringLiteral("Halvora"));
+    form.FormStorage1->setStoredProps({
+        QStringLiteral("CheckBoxOldApp.Checked"),
+        QStringLiteral("AppEdit.Text"),
+        QStringLiteral("TimePickerRC.Date"),
+        QStringLiteral("TimePickerRC.Time"),
+        QStringLiteral("TimePickerRT.Date"),
+        QStringLiteral("TimePickerRT.Time"),
+        QStringLiteral("DatePicker.Date"),
+        QStringLiteral("DatePicker.Time"),
+        QStringLiteral("DatePicker.Checked"),
+        QStringLiteral("RadioGroupAction.ItemIndex"),
+        QStringLiteral("GroupBoxTL.Width"),
+        QStringLiteral("GroupBoxCurrTime.Width"),
+    });
+}
+
 } // namespace
 
 void TTimerForm::loadLayout(const TimerFormPorts& ports) {
@@ -144,77 +228,17 @@ void TTimerForm::loadLayout(const TimerFormPorts& ports) {
 
 void TTimerForm::createControls(const TimerFormPorts& ports) {
     for (const ControlRow& row : Controls) {
-        QWidget* parent = parentOf(*this, row);
-        const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
-        // Each control is made as its member's type says, and the member holds it from then on.
-        QWidget* widget = std::visit(
-            [&](auto member) -> QWidget* {
-                using Control =
-                    std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
-                Control* control = nullptr;
-                if constexpr (std::is_same_v<Control, TDateTimePicker>) {
-                    const PickerRow& stored = pickerRow(member);
-                    control = new TDateTimePicker(stored.kind, stored.showCheckbox,
-                                                  ports.clock.now(), parent);
-                    DateTimePickerModel& model = control->model();
-                    model.beginApplyingStoredProperties();
-                    model.setChecked(stored.checked);
-                    model.setDate(stored.value);
-                    model.setTime(stored.value);
-                    model.endApplyingStoredProperties();
-                } else if constexpr (std::is_same_v<Control, TEdit>) {
-                    control = new TEdit(parent);
-                    control->setText(caption);
-                } else if constexpr (std::is_same_v<Control, TLabel>) {
-                    control = new TLabel(parent);
-                } else {
-                    control = new Control(parent);
-                    control->setCaption(caption);
-                }
-                this->*member = control;
-                return control;
-            },
-            row.member);
-        widget->setObjectName(QLatin1String(row.name));
-        placeControl(widget, row.left, row.top, row.width, row.height);
+        QWidget* control = makeControl(*this, row, ports.clock);
+        control->setObjectName(QLatin1String(row.name));
+        placeControl(control, row.left, row.top, row.width, row.height);
         // A label sizes itself to its caption, so it gets the caption once it is in place.
-        if (auto* label = qobject_cast<TLabel*>(widget)) {
-            label->setCaption(caption);
+        if (auto* label = qobject_cast<TLabel*>(control)) {
+            label->setCaption(captionOf(row));
         }
-        if (row.accessibleName) {
-            widget->setAccessibleName(QString::fromUtf8(row.accessibleName));
-            // A screen reader names the part that has the focus, a picker's text field.
-            if (QWidget* focused = widget->focusProxy()) {
-                focused->setAccessibleName(QString::fromUtf8(row.accessibleName));
-            }
-        }
+        nameForScreenReaders(control, row.accessibleName);
     }
-
-    TimerTL = new TTimer(ports.elapsed, this);
-    TimerTL->setObjectName(QStringLiteral("TimerTL"));
-    TimerTL->setEnabled(false);
-    TimerTL->setInterval(1000);
-    NowTimer = new TTimer(ports.elapsed, this);
-    NowTimer->setObjectName(QStringLiteral("NowTimer"));
-    NowTimer->setInterval(1000);
-
-    FormStorage1 = new TFormStorage(*this, ports.settingsDirectory);
-    FormStorage1->setObjectName(QStringLiteral("FormStorage1"));
-    FormStorage1->setIniFileName(QStringLiteral("Halvora"));
-    FormStorage1->setStoredProps({
-        QStringLiteral("CheckBoxOldApp.Checked"),
-        QStringLiteral("AppEdit.Text"),
-        QStringLiteral("TimePickerRC.Date"),
-        QStringLiteral("TimePickerRC.Time"),
-        QStringLiteral("TimePickerRT.Date"),
-        QStringLiteral("TimePickerRT.Time"),
-        QStringLiteral("DatePicker.Date"),
-        QStringLiteral("DatePicker.Time"),
-        QStringLiteral("DatePicker.Checked"),
-        QStringLiteral("RadioGroupAction.ItemIndex"),
-        QStringLiteral("GroupBoxTL.Width"),
-        QStringLiteral("GroupBoxCurrTime.Width"),
-    });
+    createTimers(*this, ports.elapsed);
+    createFormStorage(*this, ports.settingsDirectory);
 }
 
 void TTimerForm::keepLeftHandColumnInReach() {
