@@ -1,5 +1,7 @@
 #include "system/dbus/RefusalForesight.h"
 
+#include "core/EchoedText.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusPendingCall>
@@ -33,6 +35,12 @@ QString questionOf(const SessionManager& manager, SessionEnd end) {
     if (manager.service == QStringLiteral("org.gnome.SessionManager"))
         return QStringLiteral("CanShutdown");
     return {};
+}
+
+// Another program's text, from any user's lock, as one short line with its control characters
+// as escapes.
+QString echoed(const QString& text) {
+    return QString::fromStdString(echoedText(text.toStdString()));
 }
 
 bool isError(const QDBusMessage& answer) {
@@ -195,7 +203,8 @@ void RefusalForesight::readLocks(const QDBusMessage& answer) {
         locks.endStructure();
         if (mode == QStringLiteral("block") &&
             what.split(QLatin1Char(':')).contains(QStringLiteral("shutdown")) && pid != ownPid)
-            m_reasons.append(QStringLiteral("\"%1\" blocks shutdown: %2").arg(who, why));
+            m_reasons.append(
+                QStringLiteral("\"%1\" blocks shutdown: %2").arg(echoed(who), echoed(why)));
     }
     locks.endArray();
 }

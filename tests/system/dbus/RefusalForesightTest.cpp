@@ -34,12 +34,13 @@ public:
 // A lock held through logind's Inhibit, as another program would hold it, while this lives.
 class HeldLock {
 public:
-    HeldLock(const char* what, const char* mode) {
+    HeldLock(const char* what, const char* mode,
+             const QString& who = QStringLiteral("Package Updater"),
+             const QString& why = QStringLiteral("Installing updates")) {
         QDBusMessage inhibit =
             QDBusMessage::createMethodCall(logindManager.service, logindManager.path,
                                            LogindManagerInterface, QStringLiteral("Inhibit"));
-        inhibit << QString::fromUtf8(what) << QStringLiteral("Package Updater")
-                << QStringLiteral("Installing updates") << QString::fromUtf8(mode);
+        inhibit << QString::fromUtf8(what) << who << why << QString::fromUtf8(mode);
         const QDBusMessage answer = testPeers().systemBus().call(inhibit);
         failure = answer.errorMessage();
         m_fd = answer.arguments().value(0).value<QDBusUnixFileDescriptor>();
@@ -176,6 +177,35 @@ TEST_P(Foresight, SaysAtOnceWhatTheCarrierWillRefuseAndWithdrawsItWithTheCountdo
     QTest::qWait(50);
     EXPECT_EQ(m_notifier.shown, std::vector<std::string>{});
     EXPECT_EQ(refusalLines(m_stderr.text()), std::vector<std::string>{});
+}
+
+// A lock's holder and reason come from another program, of any user: each is shown on one short
+// line, and nothing of theirs reaches the terminal as a control character.
+TEST(ForesightOfALock, ShowsItsHolderAndReasonAsOneReadableLine) {
+    ASSERT_EQ(testPeers().prepare(Desktop::NoSessionManager), QString());
+    ASSERT_TRUE(QTest::qWaitFor([] { return heldLocks() == 0; }, 10000));
+    ASSERT_EQ(addMockMethod(testPeers().systemBus(), logindManager, LogindManagerInterface,
+                            QStringLiteral("CanReboot"), {}, QStringLiteral("s"),
+                            QStringLiteral("ret = 'yes'")),
+              QString());
+    const HeldLock lock("shutdown", "block", QStringLiteral("Updater\x1b[2J"),
+                        QStringLiteral("Installing ") + QString(500, QLatin1Char('x')));
+    ASSERT_EQ(lock.failure, QString());
+    StderrCapture standardError;
+    RecordingNotifier notifier;
+    const TimeSettings settings = TimeSettings::from({{}, {}, {}, true, true, {}});
+    RefusalForesight foresight(testPeers().sessionBus(Desktop::NoSessionManager),
+                               testPeers().systemBus(), notifier, settings);
+
+    foresight.countdownStarted("ReBoot", Moment);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.shown.empty(); }, 4000));
+    const std::string expected = "ReBoot at 23:30 will be refused: \"Updater\\x1b[2J\" blocks "
+                                 "shutdown: Installing " +
+                                 std::string(69, 'x') + "…";
+    EXPECT_EQ(notifier.shown, std::vector<std::string>{"Halvora: " + expected});
+    EXPECT_EQ(refusalLines(standardError.text()), std::vector<std::string>{"halvora: " + expected});
+    foresight.countdownEnded();
 }
 
 const char* const Hang = "time.sleep(3)\nret = True";
