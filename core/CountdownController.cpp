@@ -145,16 +145,26 @@ void CountdownController::expire() {
     CountdownView& view = m_ports.view;
     view.setTimeLeftColor(clRed);
     m_ports.timers.setEnabled(TimerName::TimerTL, false);
-    // What accompanies the countdown ends with it: before the caption, which can fail, and before
-    // the power request goes out.
+    // What accompanies the countdown ends with it, once the power request has gone out: nothing
+    // around the window may stand between the moment and the request. A step that fails ends the
+    // countdown too (the caption of no action chosen, a request refused at once).
+    try {
+        view.setEnabled(ControlName::ButtonCancel, false);
+        view.setEnabled(ControlName::ButtonStart, true);
+        view.setFormCaption(itemAt(view.actionItems(), view.actionIndex()));
+        if (view.closeOldAppChecked() && !view.appEditText().empty())
+            m_ports.closer.CloseOldApp(view.appEditText());
+        m_ports.power.perform(view.actionIndex());
+    } catch (...) {
+        endAccompaniment();
+        throw;
+    }
+    endAccompaniment();
+}
+
+void CountdownController::endAccompaniment() {
     if (m_ports.listener)
         m_ports.listener->countdownEnded();
-    view.setEnabled(ControlName::ButtonCancel, false);
-    view.setEnabled(ControlName::ButtonStart, true);
-    view.setFormCaption(itemAt(view.actionItems(), view.actionIndex()));
-    if (view.closeOldAppChecked() && !view.appEditText().empty())
-        m_ports.closer.CloseOldApp(view.appEditText());
-    m_ports.power.perform(view.actionIndex());
 }
 
 void CountdownController::ButtonCancelClick() {
@@ -167,8 +177,7 @@ void CountdownController::ButtonCancelClick() {
     m_ports.timers.setEnabled(TimerName::NowTimer, true);
     view.setEnabled(ControlName::ButtonStart, true);
     view.setTimeLeftColor(clWindowText);
-    if (m_ports.listener)
-        m_ports.listener->countdownEnded();
+    endAccompaniment();
 }
 
 void CountdownController::NowTimerTimer() {

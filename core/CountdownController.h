@@ -54,6 +54,7 @@ private:
     std::string clockText() const;
     std::string actionName() const;
     void expire();
+    void endAccompaniment();
     // Whether the machine slept since the previous tick through the moment of the action; each
     // call starts the watch afresh.
     bool momentPassedAsleep();

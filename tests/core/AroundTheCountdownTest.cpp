@@ -4,6 +4,7 @@
 // until a tick switches it off or starts it afresh.
 #include "core/ActionWarden.h"
 #include "core/CountdownController.h"
+#include "core/Exceptions.h"
 #include "tests/support/CountdownFakes.h"
 
 #include <algorithm>
@@ -171,7 +172,7 @@ protected:
     std::unique_ptr<CountdownController> controller;
 };
 
-TEST_F(AroundTheCountdown, NinetySecondsHoldTheLockWarnAMinuteAheadAndReleaseBeforeTheRequest) {
+TEST_F(AroundTheCountdown, NinetySecondsHoldTheLockWarnAMinuteAheadAndReleaseAfterTheRequest) {
     start(90);
     EXPECT_EQ(outside.events, std::vector<std::string>{"hold PowerOff at 10:01"});
     tick(29);
@@ -186,7 +187,9 @@ TEST_F(AroundTheCountdown, NinetySecondsHoldTheLockWarnAMinuteAheadAndReleaseBef
     // the first tick that leaves one second or, through the rounding, less
     EXPECT_LE(ticksUntilExpiry(3), 2);
     EXPECT_FALSE(running());
-    EXPECT_EQ(eventsSince(2), (std::vector<std::string>{"withdraw", "release", "power 0"}));
+    EXPECT_EQ(eventsSince(2),
+              (std::vector<std::string>{"power 0 while holding", "withdraw", "release"}))
+        << "nothing around the window comes between the moment and the request";
 }
 
 TEST_F(AroundTheCountdown, ACountdownCancelledBeforeItsLastMinuteWarnsOfNothing) {
@@ -214,6 +217,20 @@ TEST_F(AroundTheCountdown, StartWithoutTimeLeftHoldsNothing) {
     start(0);
     EXPECT_EQ(beep.count, 1);
     EXPECT_TRUE(outside.events.empty());
+}
+
+// No action chosen: the caption of the expiry fails before the closer and the power request, and
+// the countdown is over all the same.
+TEST_F(AroundTheCountdown, AnExpiryThatFailsStillGivesUpTheLockAndTheWarning) {
+    view.itemIndex = -1;
+    start(3);
+    EXPECT_EQ(outside.events,
+              (std::vector<std::string>{"hold The countdown at 10:00",
+                                        "show Halvora: The countdown in 3 seconds, at 10:00:03."}));
+    EXPECT_THROW(ticksUntilExpiry(5), EListError);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(eventsSince(2), (std::vector<std::string>{"withdraw", "release"}));
+    EXPECT_TRUE(closer.calls.empty());
 }
 
 TEST_F(AroundTheCountdown, AWardenDestroyedWithTheWindowGivesUpWhatItHolds) {
@@ -250,7 +267,9 @@ TEST_P(Sleep, AMomentPassedAsleepGetsAMinuteFromTheWakeOthersEndOnTheirSecond) {
         EXPECT_GE(ticks, left);
         EXPECT_LE(ticks, left + 1);
         EXPECT_FALSE(running());
-        EXPECT_EQ(outside.events.back(), "power 0");
+        ASSERT_GE(outside.events.size(), 3u);
+        EXPECT_EQ(eventsSince(outside.events.size() - 3),
+                  (std::vector<std::string>{"power 0 while holding", "withdraw", "release"}));
         return;
     }
     EXPECT_TRUE(running());
@@ -267,7 +286,7 @@ TEST_P(Sleep, AMomentPassedAsleepGetsAMinuteFromTheWakeOthersEndOnTheirSecond) {
     tick(1);
     EXPECT_FALSE(running());
     EXPECT_EQ(eventsSince(before + 1),
-              (std::vector<std::string>{"withdraw", "release", "power 0"}));
+              (std::vector<std::string>{"power 0 while holding", "withdraw", "release"}));
 }
 
 // clang-format off

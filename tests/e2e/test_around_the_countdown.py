@@ -77,7 +77,7 @@ class LockAndNotificationTest(AroundTheCountdown):
         program.wait()
         wait_for(lambda: self.desktop.inhibitors() == [], 10, "the lock of a killed program to go")
 
-    def test_a_short_countdown_is_warned_of_at_start_and_the_lock_goes_before_the_request(self):
+    def test_a_short_countdown_is_warned_of_at_start_and_the_lock_goes_with_the_request(self):
         program, window = self.start("--countdown", "0:00:04", "--action", "reboot", "--start",
                                      title="Timer Started ...")
         [notify] = wait_for(lambda: self.calls("Notify"), 10, "the notification")
@@ -90,7 +90,7 @@ class LockAndNotificationTest(AroundTheCountdown):
         self.assertEqual(len(self.desktop.inhibitors()), 1)
         wait_for(self.requests, 10, "the power request")
         self.assertEqual(self.requests(), ["Reboot False"])
-        self.assertEqual(self.desktop.inhibitors(), [], "the lock went before the request")
+        self.assertEqual(self.desktop.inhibitors(), [], "the lock went with the request")
         wait_for(lambda: self.calls("CloseNotification"), 5, "the notification to close")
         self.assertEqual(self.calls("CloseNotification"), [[self.last_notification_id()]])
         self.assertEqual(len(self.calls("Notify")), 1)
