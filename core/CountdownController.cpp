@@ -3,6 +3,8 @@
 #include "core/Exceptions.h"
 #include "core/NumberTexts.h"
 
+#include <algorithm>
+
 namespace {
 
 const std::string& itemAt(const std::vector<std::string>& items, int index) {
@@ -49,6 +51,7 @@ void CountdownController::ButtonStartClick() {
         DateTimePickerModel& duration = view.picker(PickerName::TimePickerRC);
         duration.setDate(1.0);
         const TDateTime t = duration.Time();
+        m_onTheWallClock = false;
         m_timeLeft = (t - 1.0) + m_tickStep;
     }
     if (view.isDown(SpeedButtonName::SpeedButtonRT)) {
@@ -58,7 +61,9 @@ void CountdownController::ButtonStartClick() {
         if (day.Checked())
             moment.setDate(day.Date());
         const TDateTime t = moment.Time();
-        m_timeLeft = (t - m_ports.clock.now()) + m_tickStep;
+        m_moment = t;
+        m_onTheWallClock = true;
+        m_timeLeft = m_ports.clock.untilLocal(t) + m_tickStep;
     }
     if (m_timeLeft > m_tickStep) {
         view.setFormCaption("Timer Started ...");
@@ -67,8 +72,7 @@ void CountdownController::ButtonStartClick() {
         view.setTimeLeftColor(clBlue);
         resetSleepWatch();
         if (m_ports.listener)
-            m_ports.listener->countdownStarted(actionName(),
-                                               m_ports.clock.now() + (m_timeLeft - m_tickStep));
+            m_ports.listener->countdownStarted(actionName(), momentOfTheAction());
         TimerTLTimer();
         m_ports.timers.setEnabled(TimerName::TimerTL, true);
     } else {
@@ -84,12 +88,19 @@ void CountdownController::TimerTLTimer() {
     const bool moved = momentPassedAsleep();
     if (moved) {
         m_timeLeft = OneMinute + m_tickStep;
+        m_onTheWallClock = false;
         m_ports.timers.setEnabled(TimerName::TimerTL, false);
         m_ports.timers.setEnabled(TimerName::TimerTL, true);
     }
     m_ports.timers.setEnabled(TimerName::NowTimer, false);
     view.setClockCaption(clockText());
-    m_timeLeft = m_timeLeft - m_tickStep;
+    // A clock time is kept by the wall clock, whatever it did since the previous tick: set forward
+    // or back, or through a change of the time zone or its daylight-saving time. A wall clock set
+    // forward past the moment leaves no time.
+    if (m_onTheWallClock)
+        m_timeLeft = std::max(0.0, m_ports.clock.untilLocal(m_moment));
+    else
+        m_timeLeft = m_timeLeft - m_tickStep;
     m_daysLeft = wholeDays(m_timeLeft);
     if (m_daysLeft > 0)
         view.setTimeLeftCaption(decimalText(m_daysLeft) + " days,  " +
@@ -121,7 +132,10 @@ bool CountdownController::momentPassedAsleep() {
     // A tick that missed none came on time, whatever was announced meanwhile.
     if (!slept || sinceLastTick < 2 * std::int64_t{m_ports.timers.interval(TimerName::TimerTL)})
         return false;
-    // The time left that the previous tick showed ran to the moment; the wake came after it.
+    // The moment passed: by the wall clock for a clock time, else the time left that the previous
+    // tick showed ran out; the wake came after it.
+    if (m_onTheWallClock)
+        return m_ports.clock.untilLocal(m_moment) <= 0.0;
     return m_timeLeft - static_cast<double>(sinceLastTick) / 86400000.0 <= 0.0;
 }
 
@@ -167,6 +181,12 @@ void CountdownController::endAccompaniment() {
         m_ports.listener->countdownEnded();
 }
 
+TDateTime CountdownController::momentOfTheAction() const {
+    if (m_onTheWallClock)
+        return m_ports.clock.localAt(m_ports.clock.instantOf(m_moment));
+    return m_ports.clock.localAfter(m_timeLeft - m_tickStep);
+}
+
 void CountdownController::ButtonCancelClick() {
     CountdownView& view = m_ports.view;
     if (view.isEnabled(ControlName::ButtonStart))
@@ -178,6 +198,12 @@ void CountdownController::ButtonCancelClick() {
     view.setEnabled(ControlName::ButtonStart, true);
     view.setTimeLeftColor(clWindowText);
     endAccompaniment();
+}
+
+void CountdownController::TimeZoneChanged() {
+    if (m_ports.timers.isEnabled(TimerName::TimerTL) ||
+        m_ports.timers.isEnabled(TimerName::NowTimer))
+        m_ports.view.setClockCaption(clockText());
 }
 
 void CountdownController::NowTimerTimer() {

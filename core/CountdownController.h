@@ -42,6 +42,9 @@ public:
     void CheckBoxOldAppClick();
     void TimePickerRTChange();
     void DatePickerChange();
+    // The system's time zone changed: a running clock shows the new zone's time at once, and a
+    // clock time's countdown follows the new zone from its next tick.
+    void TimeZoneChanged();
     // The power action of the expiry did not go through: the clock runs again, and the error with
     // `message` goes to the default error display.
     void PowerActionFailed(const std::string& message);
@@ -55,6 +58,8 @@ private:
     std::string actionName() const;
     void expire();
     void endAccompaniment();
+    // The local wall-clock time at which the action is due.
+    TDateTime momentOfTheAction() const;
     // Whether the machine slept since the previous tick through the moment of the action; each
     // call starts the watch afresh.
     bool momentPassedAsleep();
@@ -64,6 +69,10 @@ private:
     TDateTime m_timeLeft = 0.0;
     TDateTime m_tickStep = 0.0;
     std::int32_t m_daysLeft = 0;
+    // A clock time's countdown: each tick takes the time left from the wall clock, until `m_moment`
+    // (a local time). Else the time left is elapsed time, lowered by a step each tick.
+    bool m_onTheWallClock = false;
+    TDateTime m_moment = 0.0;
     std::int64_t m_lastTickElapsed = 0;
     std::int64_t m_lastTickAsleep = 0;
     std::uint64_t m_lastTickSleeps = 0;

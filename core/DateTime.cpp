@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::int64_t MillisecondsPerDay = 86400000;
+constexpr std::int64_t UnixEpochDay = 25569; // 1970-01-01
 
 bool isLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -105,6 +106,26 @@ TDateTime dateTimeValue(const LocalTime& local) {
                      static_cast<std::uint16_t>(local.minute),
                      static_cast<std::uint16_t>(local.second),
                      static_cast<std::uint16_t>(local.millisecond));
+}
+
+std::int64_t millisecondsSinceUnixEpoch(TDateTime value) {
+    // A negative value's time of day is its fraction's absolute value, counted forward from the
+    // start of its day.
+    const double days = std::trunc(value);
+    const double timeOfDay =
+        std::nearbyint(std::fabs(value - days) * static_cast<double>(MillisecondsPerDay));
+    return static_cast<std::int64_t>(days) * MillisecondsPerDay +
+           static_cast<std::int64_t>(timeOfDay) - UnixEpochDay * MillisecondsPerDay;
+}
+
+TDateTime fromMillisecondsSinceUnixEpoch(std::int64_t milliseconds) {
+    const std::int64_t sinceDayZero = milliseconds + UnixEpochDay * MillisecondsPerDay;
+    std::int64_t days = sinceDayZero / MillisecondsPerDay;
+    if (sinceDayZero % MillisecondsPerDay < 0)
+        --days;
+    const double timeOfDay = static_cast<double>(sinceDayZero - days * MillisecondsPerDay) /
+                             static_cast<double>(MillisecondsPerDay);
+    return days < 0 ? static_cast<double>(days) - timeOfDay : static_cast<double>(days) + timeOfDay;
 }
 
 std::int32_t wholeDays(TDateTime value) {

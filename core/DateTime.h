@@ -46,6 +46,11 @@ TDateTime dateValue(int year, int month, int day);
 // The date and time of a local clock reading as one value.
 TDateTime dateTimeValue(const LocalTime& local);
 
+// Milliseconds from 1970-01-01 00:00 to the value, on the same clock, rounded to the nearest; and
+// back.
+std::int64_t millisecondsSinceUnixEpoch(TDateTime value);
+TDateTime fromMillisecondsSinceUnixEpoch(std::int64_t milliseconds);
+
 // The whole-day part as an integer: truncation toward zero.
 std::int32_t wholeDays(TDateTime value);
 

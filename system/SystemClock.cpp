@@ -4,13 +4,21 @@
 
 #include <ctime>
 
-TDateTime SystemClock::now() const {
+std::int64_t SystemClock::utcMilliseconds() const {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::int64_t SystemClock::utcOffsetAt(std::int64_t utcMilliseconds) const {
+    std::int64_t seconds = utcMilliseconds / 1000;
+    if (utcMilliseconds % 1000 < 0)
+        --seconds;
+    const auto instant = static_cast<time_t>(seconds);
     tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return dateTimeValue({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                          local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000)});
+    if (localtime_r(&instant, &local) == nullptr)
+        return 0;
+    return static_cast<std::int64_t>(local.tm_gmtoff) * 1000;
 }
 
 std::int64_t BootTimeClock::elapsedMilliseconds() const {

@@ -3,10 +3,12 @@
 #include "core/Clock.h"
 #include "core/ElapsedClock.h"
 
-// The local wall clock of this machine, to the millisecond.
+// This machine's real-time clock and time zone: CLOCK_REALTIME, and the C library's local time,
+// whose rules the time zone watch has it read again when the zone changes.
 class SystemClock : public Clock {
 public:
-    TDateTime now() const override;
+    std::int64_t utcMilliseconds() const override;
+    std::int64_t utcOffsetAt(std::int64_t utcMilliseconds) const override;
 };
 
 // CLOCK_BOOTTIME: monotonic, and it goes on counting while the machine is suspended. Its alarms

@@ -289,6 +289,27 @@ TEST_P(Sleep, AMomentPassedAsleepGetsAMinuteFromTheWakeOthersEndOnTheirSecond) {
               (std::vector<std::string>{"power 0 while holding", "withdraw", "release"}));
 }
 
+// A clock time passed asleep gets the same minute from the wake, which then counts as elapsed
+// time: a wall clock set back after the wake puts nothing off.
+TEST_F(AroundTheCountdown, AClockTimePassedAsleepGetsAMinuteFromTheWakeInElapsedTime) {
+    view.chooseRealTime(true);
+    view.datePicker.setChecked(false);
+    view.timePickerRT.setTime(clockTime(10, 0, 30));
+    controller->ButtonStartClick();
+    tick(10);
+    sleepFor({"PastTheMoment", 30, 10, 120, true, true, false, true});
+    EXPECT_EQ(view.timeLeftCaption, "00:01:00");
+    clock.advanceSeconds(-3600);
+    tick(58);
+    EXPECT_TRUE(running());
+    EXPECT_EQ(view.timeLeftCaption, "00:00:02");
+    tick(1);
+    EXPECT_FALSE(running());
+    ASSERT_GE(outside.events.size(), 3u);
+    EXPECT_EQ(eventsSince(outside.events.size() - 3),
+              (std::vector<std::string>{"power 0 while holding", "withdraw", "release"}));
+}
+
 // clang-format off
 const SleepCase SleepCases[] = {
 //   name                             countdown  before  asleep  clocks  announced  tick between  moved
