@@ -10,6 +10,7 @@
 #include "system/SessionManagerConnection.h"
 #include "system/SystemClock.h"
 #include "system/TerminationSignals.h"
+#include "system/TimeZoneWatch.h"
 #include "system/dbus/CountdownService.h"
 #include "system/dbus/DesktopNotifier.h"
 #include "system/dbus/LogindInhibitor.h"
@@ -161,6 +162,7 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     auto* foresight =
         new RefusalForesight(QDBusConnection::sessionBus(), QDBusConnection::systemBus(),
                              *refusalNotifier, application.timeSettings(), &application);
+    auto* timeZone = new TimeZoneWatch(QDBusConnection::systemBus(), &application);
     // The plugins the program runs on, the platform with its theme and input method, are loaded
     // with the application object. Every image it shows is a PNG, which Qt reads itself; without
     // a plugin path Qt no longer loads every image plugin installed to find that out, as the
@@ -196,6 +198,9 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
         // The countdown in the panel goes with the window.
         auto* tray = new CountdownTray(*TimerForm, clock, application.timeSettings(), TimerForm);
         TimerForm->addCountdownListener(*tray);
+        // The clock shows the new zone's time at once, not at its next tick.
+        QObject::connect(timeZone, &TimeZoneWatch::timeZoneChanged, TimerForm,
+                         &TTimerForm::TimeZoneChanged);
         // Once the window is up: the window system is ready before the first search.
         QTimer::singleShot(0, &application, [&windows] { windows.prepare(); });
         if (!choices.empty()) {

@@ -111,6 +111,10 @@ void TTimerForm::CheckBoxOldAppClick() {
     m_controller->CheckBoxOldAppClick();
 }
 
+void TTimerForm::TimeZoneChanged() {
+    m_controller->TimeZoneChanged();
+}
+
 void TTimerForm::FormMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled) {
     m_wheel.FormMouseWheel(Shift, WheelDelta, MousePos, Handled);
 }

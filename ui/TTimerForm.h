@@ -82,6 +82,8 @@ public:
     void TimePickerRTChange();
     void DatePickerChange();
     void CheckBoxOldAppClick();
+    // The system's time zone changed.
+    void TimeZoneChanged();
 
     // The wheel stepping's handler, bound to the form's OnMouseWheel and run by the wheel stepper.
     void FormMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled);
