@@ -17,6 +17,7 @@
 #include "system/dbus/RefusalForesight.h"
 #include "system/dbus/RunningCountdowns.h"
 #include "system/dbus/SystemSleepWatch.h"
+#include "system/x11/X11FrameForecast.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TButton.h"
 #include "toolkit/WindowSystemKind.h"
@@ -32,6 +33,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -170,6 +172,11 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     // loads its shell and buffer integrations only with the first window, from that path.
     if (!onWayland()) {
         QCoreApplication::setLibraryPaths({});
+        // The window opens within reach with its frame from the first map. A window manager
+        // answers at once; one that keeps silent holds the window's first appearance up briefly.
+        application.setFrameForecast([](WId window) {
+            return forecastFrame(std::string(), window, std::chrono::milliseconds(200));
+        });
     }
     try {
         application.setTitle(QStringLiteral("Halvora"));

@@ -6,9 +6,12 @@
 #include "toolkit/TForm.h"
 
 #include <QApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <exception>
+#include <functional>
+#include <qwindowdefs.h>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -68,6 +71,15 @@ public:
     const TimeSettings& timeSettings() const { return m_timeSettings; }
     BeepPort& defaultBeep() { return m_beep; }
 
+    // The frame that the window manager will put around a native window that has not mapped yet,
+    // in the window system's pixels, where the window system can tell it beforehand; null where
+    // it cannot.
+    using FrameForecast = std::function<QMargins(WId window)>;
+    void setFrameForecast(FrameForecast forecast) { m_frameForecast = std::move(forecast); }
+    QMargins forecastFrame(WId window) const {
+        return m_frameForecast ? m_frameForecast(window) : QMargins();
+    }
+
     bool notify(QObject* receiver, QEvent* event) override;
 
 Q_SIGNALS:
@@ -90,6 +102,7 @@ private:
     RegionalTimeSource& m_timeSource;
     TimeSettings m_timeSettings;
     DefaultBeep m_beep;
+    FrameForecast m_frameForecast;
     QString m_title;
     std::vector<QPointer<TForm>> m_forms;
     bool m_sessionEnding = false;

@@ -1,5 +1,6 @@
 #include "toolkit/WindowPlacement.h"
 
+#include "toolkit/TApplication.h"
 #include "toolkit/TForm.h"
 #include "toolkit/WindowSystemKind.h"
 
@@ -13,15 +14,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <limits>
+#include <qmath.h>
 
 namespace {
-
-// Asked of the window system each time: the widget's own copy is taken at a move, and a window
-// manager that frames the window without moving it leaves that copy empty.
-QMargins frameMargins(const QWidget& window) {
-    const QWindow* handle = window.windowHandle();
-    return handle != nullptr ? handle->frameMargins() : QMargins();
-}
 
 // Edges read from a file may lie anywhere in the integer range: widths in 64 bits.
 qint64 extent(int from, int to) {
@@ -76,13 +71,35 @@ WindowPlacement::WindowPlacement(TForm& window)
     m_window.installEventFilter(this);
 }
 
+// Asked of the window system each time: the widget's own copy is taken at a move, and a window
+// manager that frames the window without moving it leaves that copy empty. Until the window is
+// framed, the frame forecast before its first map stands in.
+QMargins WindowPlacement::frameMargins() const {
+    const QWindow* handle = m_window.windowHandle();
+    const QMargins framed = handle != nullptr ? handle->frameMargins() : QMargins();
+    return framed.isNull() ? m_forecast : framed;
+}
+
+void WindowPlacement::forecastFrame() {
+    TApplication* application = TApplication::instance();
+    const QWindow* handle = m_window.windowHandle();
+    if (application == nullptr || handle == nullptr) {
+        return;
+    }
+    const QMargins native = application->forecastFrame(m_window.winId());
+    // In the window's own pixels, rounded as the window system's frame is once it is known.
+    const qreal ratio = handle->devicePixelRatio();
+    m_forecast = QMargins(qRound(native.left() / ratio), qRound(native.top() / ratio),
+                          qRound(native.right() / ratio), qRound(native.bottom() / ratio));
+}
+
 bool WindowPlacement::normalState() const {
     return !(m_window.windowState() &
              (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 TRect WindowPlacement::frame() const {
-    const QRect outer = m_window.geometry().marginsAdded(frameMargins(m_window));
+    const QRect outer = m_window.geometry().marginsAdded(frameMargins());
     return m_keptPlace ? at(*m_keptPlace, outer.size()) : edges(outer);
 }
 
@@ -137,7 +154,7 @@ QRect WindowPlacement::withinReach(const TRect& bounds, const QMargins& margins)
 }
 
 void WindowPlacement::set(const TWindowPlacement& placement) {
-    const QMargins margins = frameMargins(m_window);
+    const QMargins margins = frameMargins();
     const QRect outer = withinReach(placement.rcNormalPosition, margins);
     m_normal = edges(outer);
     if (m_keptPlace) {
@@ -167,7 +184,7 @@ void WindowPlacement::placeInFrame() {
     if (!normalState()) {
         return;
     }
-    const QMargins margins = frameMargins(m_window);
+    const QMargins margins = frameMargins();
     const QRect outer = withinReach(bounds, margins);
     if (awaited || edges(outer) != bounds) {
         place(outer, margins);
@@ -180,14 +197,16 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (event->type()) {
     case QEvent::Show:
-        // Before the window first maps: the bounds it was given at load, within reach already as
-        // far as they can be without the frame.
+        // Before the window first maps: the bounds it was given at load, within reach already,
+        // with the frame that the window manager foretells or, where it cannot, as far as they
+        // can be without the frame.
         if (!m_shown) {
             m_shown = true;
+            forecastFrame();
             const TRect bounds = frame();
-            const QRect outer = withinReach(bounds, frameMargins(m_window));
+            const QRect outer = withinReach(bounds, frameMargins());
             if (edges(outer) != bounds) {
-                place(outer, frameMargins(m_window));
+                place(outer, frameMargins());
             }
         }
         break;

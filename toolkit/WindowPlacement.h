@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <optional>
 
 class QEvent;
-class QMargins;
 class QRect;
 class TForm;
 
@@ -50,6 +50,9 @@ struct TWindowPlacement {
 // available area of its screen (a side that had to shrink lies along that area), and a window
 // that lies off every screen brought onto the primary one with its corner at least.
 //
+// Under a window manager that foretells the frame before the window maps, the window first
+// shows with its frame within reach; elsewhere it is brought within reach once it is framed.
+//
 // On Wayland the window can neither learn nor choose its place: only the size is applied, and
 // the place reported is the one last set, as read from the settings, so that the same settings
 // still place the window on an X11 session.
@@ -71,6 +74,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QMargins frameMargins() const;
+    void forecastFrame();
     bool normalState() const;
     TRect frame() const;
     QRect withinReach(const TRect& bounds, const QMargins& margins) const;
@@ -85,6 +90,8 @@ private:
     // Bounds set before the window manager had framed the window: once the frame is known, the
     // window's own area shrinks by it, so that the frame takes the bounds that were set.
     std::optional<TRect> m_awaitingFrame;
+    // The frame that the window manager foretold before the window first mapped, if it did.
+    QMargins m_forecast;
     bool m_shown = false;
     bool m_framed = false;
 };

@@ -3,10 +3,13 @@ opens larger than its screen, even where a scale factor makes its unscaled outer
 and bounds in the settings file never make it too narrow to map or to reach its buttons."""
 
 import os
+import re
+import subprocess
+import threading
 import unittest
 
 import halvora_window as ui
-from desktop import Program, wait_for
+from desktop import Program, stop_process, wait_for
 from desktop_test_case import PROGRAM, DesktopTestCase
 
 BUTTONS = ("ButtonStart", "ButtonCancel", "ButtonClose")
@@ -20,6 +23,89 @@ def write_settings(directory, **keys):
 def screen_size(desktop):
     width, height = desktop.screen.split("x")
     return int(width), int(height)
+
+
+class FrameHistory:
+    """Every place and size that the top-level windows take, as the X server tells a watcher of
+    the root window: a frame that shows off the screen for a moment after it maps, and is moved
+    onto it once its program knows the frame, is caught even where no reading of its place comes
+    soon enough to see it."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.events = []
+        self.arrived = threading.Condition()
+        self.marks = 0
+        # line-buffered, so that each event reaches the reader as it comes
+        self.watcher = desktop.spawn(["stdbuf", "-oL", "xev", "-root", "-event", "substructure",
+                                      "-event", "property"], stdout=subprocess.PIPE, text=True)
+        threading.Thread(target=self._read, daemon=True).start()
+        self.catch_up()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        stop_process(self.watcher)
+
+    def _read(self):
+        event = ""
+        for line in self.watcher.stdout:
+            if line.strip():
+                event += line
+                continue
+            with self.arrived:
+                self.events.append(event)
+                self.arrived.notify_all()
+            event = ""
+
+    def catch_up(self):
+        """Returns once the watcher has heard everything that the X server did before the call:
+        a property of the root window set now reaches it after all of that."""
+        self.marks += 1
+        mark = f"HALVORA_FRAME_HISTORY_{self.marks}"
+        heard = lambda: any(f"({mark})" in event for event in self.events)
+        # until the watcher listens, a mark goes unheard: it is set again
+        for _ in range(50):
+            self.desktop.run("xprop", "-root", "-f", mark, "8s", "-set", mark, "1")
+            with self.arrived:
+                if self.arrived.wait_for(heard, 0.2):
+                    return
+        raise TimeoutError("the root window's watcher heard nothing of " + mark)
+
+    def shown(self, window):
+        """The frames (x, y, width, height) that `window` has shown in from the moment its frame
+        mapped up to now, in their order."""
+        self.catch_up()
+        frame = top_level(window)
+        with self.arrived:
+            events = list(self.events)
+        shown, current, mapped = [], None, False
+        for event in events:
+            subject = re.search(r"(?:event|parent) 0x[0-9a-f]+, window (0x[0-9a-f]+)", event)
+            if not subject or int(subject[1], 16) != frame:
+                continue
+            place = re.search(r"\((-?\d+),(-?\d+)\), width (\d+), height (\d+)", event)
+            if event.startswith(("CreateNotify", "ConfigureNotify")) and place:
+                current = tuple(int(place[n]) for n in range(1, 5))
+                if mapped:
+                    shown.append(current)
+            elif event.startswith("MapNotify") and current:
+                mapped = True
+                shown.append(current)
+        return shown
+
+
+def top_level(window):
+    """The child of the root window that holds `window`: the window manager's frame."""
+    found = int(window.id, 0)  # xdotool names windows in decimal
+    while True:
+        tree = window.desktop.run("xwininfo", "-id", hex(found), "-tree")
+        root = int(re.search(r"Root window id: (0x[0-9a-f]+)", tree)[1], 16)
+        parent = int(re.search(r"Parent window id: (0x[0-9a-f]+)", tree)[1], 16)
+        if parent == root:
+            return found
+        found = parent
 
 
 def settled_frame(window):
@@ -45,15 +131,20 @@ def whole_frame_test(keys):
     def test(self):
         settings = self.desktop.settings_directory()
         write_settings(settings, **keys)
+        history = self.enterContext(FrameHistory(self.desktop))
         program = self.enterContext(Program(self.desktop, PROGRAM, settings=settings,
                                             QT_SCALE_FACTOR="2"))
         window = program.main_window()
-        x, y, width, height = settled_frame(window)
+        settled = settled_frame(window)
+        shown = history.shown(window)
+        # the frame as it stays, and every frame shown before it from the first map on
+        self.assertEqual(shown[-1:], [settled], shown)
         screen_width, screen_height = screen_size(self.desktop)
-        self.assertGreaterEqual(x, 0)
-        self.assertGreaterEqual(y, 0)
-        self.assertLessEqual(x + width, screen_width, (x, y, width, height))
-        self.assertLessEqual(y + height, screen_height, (x, y, width, height))
+        for x, y, width, height in shown:
+            self.assertGreaterEqual(x, 0, shown)
+            self.assertGreaterEqual(y, 0, shown)
+            self.assertLessEqual(x + width, screen_width, shown)
+            self.assertLessEqual(y + height, screen_height, shown)
 
     return test
 

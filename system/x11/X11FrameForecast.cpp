@@ -1,0 +1,114 @@
+#include "system/x11/X11FrameForecast.h"
+
+#include "system/x11/X11ErrorTrap.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <vector>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::vector<unsigned long> property(Display* display, Window window, Atom name, Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actualType, &format,
+                           &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        if (actualType == type && format == 32) {
+            // Xlib hands 32-bit items over as longs.
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            values.assign(items, items + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+// A running window manager that says it answers the request: its check window names itself, as
+// one that has ended no longer can.
+bool offersForecast(Display* display, Atom request) {
+    const Window root = DefaultRootWindow(display);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const std::vector<unsigned long> named = property(display, root, check, XA_WINDOW);
+    if (named.size() != 1) {
+        return false;
+    }
+    std::vector<unsigned long> itself;
+    {
+        const X11ErrorTrap trap(display);
+        itself = property(display, named.front(), check, XA_WINDOW);
+    }
+    const std::vector<unsigned long> supported =
+        property(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM);
+    return itself == named &&
+           std::find(supported.begin(), supported.end(), request) != supported.end();
+}
+
+std::optional<QMargins> extents(Display* display, Window window, Atom name) {
+    const std::vector<unsigned long> edges = property(display, window, name, XA_CARDINAL);
+    if (edges.size() != 4) {
+        return std::nullopt;
+    }
+    // left, right, top, bottom
+    return QMargins(static_cast<int>(edges[0]), static_cast<int>(edges[2]),
+                    static_cast<int>(edges[1]), static_cast<int>(edges[3]));
+}
+
+bool awaitEvent(Display* display, SteadyClock::time_point deadline) {
+    if (XPending(display) > 0) {
+        return true;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+    if (left.count() <= 0) {
+        return false;
+    }
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return poll(&connection, 1, static_cast<int>(left.count())) > 0 && XPending(display) > 0;
+}
+
+} // namespace
+
+QMargins forecastFrame(const std::string& displayName, unsigned long window,
+                       std::chrono::milliseconds wait) {
+    const std::unique_ptr<Display, int (*)(Display*)> display(
+        XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str()), XCloseDisplay);
+    if (!display) {
+        return {};
+    }
+    const Atom request = XInternAtom(display.get(), "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom answer = XInternAtom(display.get(), "_NET_FRAME_EXTENTS", False);
+    if (!offersForecast(display.get(), request)) {
+        return {};
+    }
+    const auto deadline = SteadyClock::now() + wait;
+    // Selected before asking, so that the answer cannot come unseen in between.
+    XSelectInput(display.get(), window, PropertyChangeMask);
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = window;
+    ask.xclient.message_type = request;
+    ask.xclient.format = 32;
+    XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &ask);
+    XFlush(display.get());
+    while (awaitEvent(display.get(), deadline)) {
+        XEvent event;
+        XNextEvent(display.get(), &event);
+        if (event.type == PropertyNotify && event.xproperty.atom == answer &&
+            event.xproperty.state == PropertyNewValue) {
+            return extents(display.get(), window, answer).value_or(QMargins());
+        }
+    }
+    return {};
+}
