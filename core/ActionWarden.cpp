@@ -72,5 +72,5 @@ void ActionWarden::countdownEnded() {
 }
 
 std::string ActionWarden::momentText(TDateTime timeLeft) const {
-    return formatDateTime("hh:nn:ss", m_clock.now() + timeLeft, m_settings);
+    return formatDateTime("hh:nn:ss", m_clock.localAfter(timeLeft), m_settings);
 }

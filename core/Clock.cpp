@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr std::int64_t MillisecondsPerDay = 86400000;
-
-} // namespace
-
 TDateTime Clock::now() const {
     return localAt(utcMilliseconds());
 }

@@ -136,7 +136,9 @@ bool CountdownController::momentPassedAsleep() {
     // tick showed ran out; the wake came after it.
     if (m_onTheWallClock)
         return m_ports.clock.untilLocal(m_moment) <= 0.0;
-    return m_timeLeft - static_cast<double>(sinceLastTick) / 86400000.0 <= 0.0;
+    return m_timeLeft -
+               static_cast<double>(sinceLastTick) / static_cast<double>(MillisecondsPerDay) <=
+           0.0;
 }
 
 void CountdownController::resetSleepWatch() {

@@ -49,7 +49,6 @@ public:
     // `message` goes to the default error display.
     void PowerActionFailed(const std::string& message);
 
-    TDateTime FTimeLeft() const { return m_timeLeft; }
     TDateTime FTickStep() const { return m_tickStep; }
     std::int32_t FDaysLeft() const { return m_daysLeft; }
 

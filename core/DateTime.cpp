@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::int64_t MillisecondsPerDay = 86400000;
 constexpr std::int64_t UnixEpochDay = 25569; // 1970-01-01
 
 bool isLeapYear(int year) {

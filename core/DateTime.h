@@ -28,6 +28,8 @@ struct LocalTime {
     int millisecond = 0;
 };
 
+constexpr std::int64_t MillisecondsPerDay = 86400000;
+
 constexpr TDateTime OneSecond = 1.0 / 86400.0;
 constexpr TDateTime TenSeconds = 1.0 / 8640.0;
 constexpr TDateTime OneMinute = 1.0 / 1440.0;

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr double MillisecondsPerDay = 86400000.0;
-
 QDate dayZero() {
     return QDate(1899, 12, 30);
 }
@@ -20,7 +18,8 @@ QDateTime toQDateTime(TDateTime value) {
 
 TDateTime fromQDateTime(const QDateTime& dateTime) {
     const TDateTime days = fromQDate(dateTime.date());
-    const double timeOfDay = dateTime.time().msecsSinceStartOfDay() / MillisecondsPerDay;
+    const double timeOfDay =
+        dateTime.time().msecsSinceStartOfDay() / static_cast<double>(MillisecondsPerDay);
     return days < 0 ? days - timeOfDay : days + timeOfDay;
 }
 

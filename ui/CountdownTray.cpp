@@ -70,7 +70,8 @@ void CountdownTray::countdownTicked(const std::string& action, TDateTime timeLef
 void CountdownTray::countdownMovedAfterSleep(const std::string& action, TDateTime timeLeft) {
     if (!m_item)
         return;
-    m_at = QString::fromStdString(formatDateTime("hh:nn", m_clock.now() + timeLeft, m_settings));
+    m_at =
+        QString::fromStdString(formatDateTime("hh:nn", m_clock.localAfter(timeLeft), m_settings));
     m_whole = timeLeft;
     m_drawnPart = -1;
     show(action, timeLeft);

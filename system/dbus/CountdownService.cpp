@@ -51,7 +51,7 @@ void CountdownService::countdownStarted(const std::string& action, TDateTime mom
     m_counting = true;
     m_action = QString::fromStdString(action);
     m_moment = momentText(moment);
-    m_secondsLeft = wholeSeconds(moment - m_clock.now());
+    m_secondsLeft = wholeSeconds(m_clock.untilLocal(moment));
 }
 
 void CountdownService::countdownTicked(const std::string& action, TDateTime timeLeft) {
@@ -61,7 +61,7 @@ void CountdownService::countdownTicked(const std::string& action, TDateTime time
 
 void CountdownService::countdownMovedAfterSleep(const std::string& action, TDateTime timeLeft) {
     countdownTicked(action, timeLeft);
-    m_moment = momentText(m_clock.now() + OneSecond * static_cast<double>(m_secondsLeft));
+    m_moment = momentText(m_clock.localAfter(OneSecond * static_cast<double>(m_secondsLeft)));
 }
 
 void CountdownService::countdownEnded() {

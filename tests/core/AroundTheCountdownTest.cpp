@@ -219,6 +219,17 @@ TEST_F(AroundTheCountdown, StartWithoutTimeLeftHoldsNothing) {
     EXPECT_TRUE(outside.events.empty());
 }
 
+// The moment that the warning names is where the wall clock will be, across a change to summer
+// time as well.
+TEST_F(AroundTheCountdown, TheWarningNamesTheMomentByTheWallClockAcrossADaylightSavingChange) {
+    clock.setZone(BerlinLikeZone);
+    clock.set(dateValue(2027, 3, 28) + timeValue(1, 59, 30, 0));
+    start(30);
+    EXPECT_EQ(outside.events,
+              (std::vector<std::string>{"hold PowerOff at 03:00",
+                                        "show Halvora: PowerOff in 30 seconds, at 03:00:00."}));
+}
+
 // No action chosen: the caption of the expiry fails before the closer and the power request, and
 // the countdown is over all the same.
 TEST_F(AroundTheCountdown, AnExpiryThatFailsStillGivesUpTheLockAndTheWarning) {
