@@ -23,7 +23,6 @@ public:
     void setCaption(const QString& caption);
 
     void setAlign(TAlign align);
-    TAlignment Alignment() const { return m_alignment; }
     void setAlignment(TAlignment alignment);
 
     TColor FontColor() const { return m_fontColor; }
