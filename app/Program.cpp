@@ -2,7 +2,9 @@
 
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
+#include "core/Clock.h"
 #include "core/Exceptions.h"
+#include "core/TimeSettings.h"
 #include "system/AppCloser.h"
 #include "system/DesktopWindowSystem.h"
 #include "system/LocaleTimeSettings.h"
@@ -23,6 +25,7 @@
 #include "toolkit/WindowSystemKind.h"
 #include "ui/CountdownTray.h"
 #include "ui/TTimerForm.h"
+#include "ui/TimerFormPorts.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -39,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -103,6 +107,191 @@ int askRunning(int argc, char* argv[], AskRunning request) {
     return any ? 0 : 1;
 }
 
+// The display that the window goes to, with Qt's platform set for it; none, once one line has
+// said why no display opens.
+std::optional<DisplayChoice> chooseAndSetDisplay() {
+    DisplayChoice display = chooseDisplay();
+    if (!display.unavailable.empty()) {
+        std::fprintf(stderr, "halvora: %s\n", display.unavailable.c_str());
+        return std::nullopt;
+    }
+    if (!display.platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", display.platform);
+    }
+    return display;
+}
+
+void endWithTheSession() {
+    // A session manager that has told the program to end may close its end of the connection
+    // first: the program's own goodbye on it must fail quietly instead of killing the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The session is over: the program ends as at the session manager's Die. While the
+    // application object itself is being destroyed there is nothing left to end.
+    whenSessionManagerConnectionBreaks([] {
+        if (TApplication* application = TApplication::instance()) {
+            application->Terminate();
+        }
+    });
+}
+
+// What the window reaches beyond itself on this machine. It lives longer than the window, which
+// the application object destroys when it ends.
+struct BeyondTheWindow {
+    LocaleTimeSettings timeSource;
+    SystemClock clock;
+    BootTimeClock elapsed;
+    DesktopWindowSystem windows;
+};
+
+// What the window reaches on the desktop's buses. Children of the application object, so that
+// they also outlive the window; D-Bus needs the application object first.
+struct AroundTheWindow {
+    PowerActions* power;
+    LogindInhibitor* inhibitor;
+    DesktopNotifier* notifier;
+    SystemSleepWatch* sleep;
+    CountdownService* offered;
+    // A notification of its own, beside the minute's warning: either may be shown without the
+    // other, and each has its Cancel.
+    DesktopNotifier* refusalNotifier;
+    RefusalForesight* foresight;
+    TimeZoneWatch* timeZone;
+};
+
+AroundTheWindow connectToTheDesktop(TApplication& application, const Clock& clock) {
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    const QDBusConnection system = QDBusConnection::systemBus();
+    AroundTheWindow around{};
+    around.power = new PowerActions(&application);
+    around.inhibitor = new LogindInhibitor(system, &application);
+    around.notifier = new DesktopNotifier(session, &application);
+    around.sleep = new SystemSleepWatch(system, &application);
+    around.offered = new CountdownService(session, clock, &application);
+    around.refusalNotifier = new DesktopNotifier(session, &application);
+    around.foresight = new RefusalForesight(session, system, *around.refusalNotifier,
+                                            application.timeSettings(), &application);
+    around.timeZone = new TimeZoneWatch(system, &application);
+    return around;
+}
+
+void prepareThePlatform(TApplication& application) {
+    // The plugins the program runs on, the platform with its theme and input method, are loaded
+    // with the application object. Every image it shows is a PNG, which Qt reads itself; without
+    // a plugin path Qt no longer loads every image plugin installed to find that out, as the
+    // style's first group box and the calendar's arrows would make it do. Qt's Wayland platform
+    // loads its shell and buffer integrations only with the first window, from that path.
+    if (onWayland()) {
+        return;
+    }
+    QCoreApplication::setLibraryPaths({});
+    // The window opens within reach with its frame from the first map. A window manager answers at
+    // once; one that keeps silent holds the window's first appearance up briefly.
+    application.setFrameForecast([](WId window) {
+        return forecastFrame(std::string(), window, std::chrono::milliseconds(200));
+    });
+}
+
+void nameTheProgram(TApplication& application) {
+    application.setTitle(QStringLiteral("Halvora"));
+    application.setApplicationVersion(QStringLiteral(HALVORA_VERSION));
+    application.setWindowIcon(programIcon());
+}
+
+TimerFormPorts windowPorts(TApplication& application, BeyondTheWindow& beyond,
+                           const AroundTheWindow& around, const QString& settingsDirectory) {
+    return TimerFormPorts{beyond.clock,
+                          beyond.elapsed,
+                          application.defaultBeep(),
+                          *around.power,
+                          [&windows = beyond.windows](CountdownView& view) {
+                              return std::make_unique<OldAppCloser>(view, windows);
+                          },
+                          application.timeSettings(),
+                          application.Title().toStdString(),
+                          settingsDirectory,
+                          around.inhibitor,
+                          around.notifier,
+                          around.sleep};
+}
+
+// What follows the window from around it: each Cancel offered outside is the window's, and what
+// hears the countdown's course hears it from the window.
+void joinToTheWindow(TTimerForm& form, const AroundTheWindow& around, const Clock& clock,
+                     const TimeSettings& timeSettings) {
+    // The notification's Cancel is the window's.
+    QObject::connect(around.notifier, &DesktopNotifier::cancelRequested, form.ButtonCancel,
+                     &TButton::click);
+    // So is the one asked for on the session bus, which also hears the countdown's course.
+    QObject::connect(around.offered, &CountdownService::cancelRequested, form.ButtonCancel,
+                     &TButton::click);
+    form.addCountdownListener(*around.offered);
+    QObject::connect(around.refusalNotifier, &DesktopNotifier::cancelRequested, form.ButtonCancel,
+                     &TButton::click);
+    form.addCountdownListener(*around.foresight);
+    // The countdown in the panel goes with the window.
+    auto* tray = new CountdownTray(form, clock, timeSettings, &form);
+    form.addCountdownListener(*tray);
+    // The clock shows the new zone's time at once, not at its next tick.
+    QObject::connect(around.timeZone, &TimeZoneWatch::timeZoneChanged, &form,
+                     &TTimerForm::TimeZoneChanged);
+}
+
+void whenTheLoopRuns(TApplication& application, DesktopWindowSystem& windows,
+                     const StartChoices& choices) {
+    // Once the window is up: the window system is ready before the first search.
+    QTimer::singleShot(0, &application, [&windows] { windows.prepare(); });
+    if (!choices.empty()) {
+        // Once the loop runs, the window is shown and its settings restored: the choices
+        // override those, and an error in them goes to the default error display.
+        QTimer::singleShot(0, TimerForm, [&choices] { applyStartChoices(*TimerForm, choices); });
+    }
+}
+
+// The window, from its creation until the message loop ends; an error on the way goes to the
+// default error display.
+void runTheWindow(TApplication& application, BeyondTheWindow& beyond, const AroundTheWindow& around,
+                  const StartChoices& choices, const QString& settingsDirectory) {
+    try {
+        nameTheProgram(application);
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
+                         &TApplication::EndSession);
+        application.CreateForm(TimerForm,
+                               windowPorts(application, beyond, around, settingsDirectory));
+        joinToTheWindow(*TimerForm, around, beyond.clock, application.timeSettings());
+        whenTheLoopRuns(application, beyond.windows, choices);
+        application.Run();
+    } catch (const Exception& error) {
+        application.ShowException(error);
+    }
+}
+
+// The program with its window: 1 when no display opens, else 0 once the window has closed.
+int runWithTheWindow(int argc, char* argv[], const StartChoices& choices,
+                     const QString& settingsDirectory) {
+    std::optional<DisplayChoice> display = chooseAndSetDisplay();
+    if (!display) {
+        return 1;
+    }
+    endWithTheSession();
+    BeyondTheWindow beyond;
+    paintWithoutSharedMemory();
+    // The guard below reports through the application object, so initialising it stays outside.
+    PlatformStartGuard platformStart(display->passedOver);
+    TApplication application(argc, argv, beyond.timeSource);
+    if (const std::string noScreen = platformStart.done(); !noScreen.empty()) {
+        std::fprintf(stderr, "halvora: %s\n", noScreen.c_str());
+        return 1;
+    }
+    display->xConnection.reset();
+    // The compositor finds the desktop entry, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.halvora.Halvora"));
+    const AroundTheWindow around = connectToTheDesktop(application, beyond.clock);
+    prepareThePlatform(application);
+    runTheWindow(application, beyond, around, choices, settingsDirectory);
+    return 0;
+}
+
 } // namespace
 
 int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
@@ -115,110 +304,5 @@ int runHalvora(int argc, char* argv[], const QString& settingsDirectory) {
     if (const auto* request = std::get_if<AskRunning>(&commandLine)) {
         return askRunning(argc, argv, *request);
     }
-    const StartChoices& choices = std::get<StartChoices>(commandLine);
-    DisplayChoice display = chooseDisplay();
-    if (!display.unavailable.empty()) {
-        std::fprintf(stderr, "halvora: %s\n", display.unavailable.c_str());
-        return 1;
-    }
-    if (!display.platform.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", display.platform);
-    }
-    // A session manager that has told the program to end may close its end of the connection
-    // first: the program's own goodbye on it must fail quietly instead of killing the program.
-    std::signal(SIGPIPE, SIG_IGN);
-    // The session is over: the program ends as at the session manager's Die. While the
-    // application object itself is being destroyed there is nothing left to end.
-    whenSessionManagerConnectionBreaks([] {
-        if (TApplication* application = TApplication::instance()) {
-            application->Terminate();
-        }
-    });
-    // What the window reaches beyond itself lives longer than the window, which the application
-    // object destroys when it ends.
-    LocaleTimeSettings timeSource;
-    SystemClock clock;
-    BootTimeClock elapsed;
-    DesktopWindowSystem windows;
-    paintWithoutSharedMemory();
-    // The guard below reports through the application object, so initialising it stays outside.
-    PlatformStartGuard platformStart(display.passedOver);
-    TApplication application(argc, argv, timeSource);
-    if (const std::string noScreen = platformStart.done(); !noScreen.empty()) {
-        std::fprintf(stderr, "halvora: %s\n", noScreen.c_str());
-        return 1;
-    }
-    display.xConnection.reset();
-    // The compositor finds the desktop entry, and with it the icon, by this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.halvora.Halvora"));
-    // Children of the application object, so that they also outlive the window; D-Bus needs the
-    // application object first.
-    auto* power = new PowerActions(&application);
-    auto* inhibitor = new LogindInhibitor(QDBusConnection::systemBus(), &application);
-    auto* notifier = new DesktopNotifier(QDBusConnection::sessionBus(), &application);
-    auto* sleep = new SystemSleepWatch(QDBusConnection::systemBus(), &application);
-    auto* offered = new CountdownService(QDBusConnection::sessionBus(), clock, &application);
-    // A notification of its own, beside the minute's warning: either may be shown without the
-    // other, and each has its Cancel.
-    auto* refusalNotifier = new DesktopNotifier(QDBusConnection::sessionBus(), &application);
-    auto* foresight =
-        new RefusalForesight(QDBusConnection::sessionBus(), QDBusConnection::systemBus(),
-                             *refusalNotifier, application.timeSettings(), &application);
-    auto* timeZone = new TimeZoneWatch(QDBusConnection::systemBus(), &application);
-    // The plugins the program runs on, the platform with its theme and input method, are loaded
-    // with the application object. Every image it shows is a PNG, which Qt reads itself; without
-    // a plugin path Qt no longer loads every image plugin installed to find that out, as the
-    // style's first group box and the calendar's arrows would make it do. Qt's Wayland platform
-    // loads its shell and buffer integrations only with the first window, from that path.
-    if (!onWayland()) {
-        QCoreApplication::setLibraryPaths({});
-        // The window opens within reach with its frame from the first map. A window manager
-        // answers at once; one that keeps silent holds the window's first appearance up briefly.
-        application.setFrameForecast([](WId window) {
-            return forecastFrame(std::string(), window, std::chrono::milliseconds(200));
-        });
-    }
-    try {
-        application.setTitle(QStringLiteral("Halvora"));
-        application.setApplicationVersion(QStringLiteral(HALVORA_VERSION));
-        application.setWindowIcon(programIcon());
-        TerminationSignals termination;
-        QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
-                         &TApplication::EndSession);
-        application.CreateForm(
-            TimerForm, TimerFormPorts{clock, elapsed, application.defaultBeep(), *power,
-                                      [&windows](CountdownView& view) {
-                                          return std::make_unique<OldAppCloser>(view, windows);
-                                      },
-                                      application.timeSettings(), application.Title().toStdString(),
-                                      settingsDirectory, inhibitor, notifier, sleep});
-        // The notification's Cancel is the window's.
-        QObject::connect(notifier, &DesktopNotifier::cancelRequested, TimerForm->ButtonCancel,
-                         &TButton::click);
-        // So is the one asked for on the session bus, which also hears the countdown's course.
-        QObject::connect(offered, &CountdownService::cancelRequested, TimerForm->ButtonCancel,
-                         &TButton::click);
-        TimerForm->addCountdownListener(*offered);
-        QObject::connect(refusalNotifier, &DesktopNotifier::cancelRequested,
-                         TimerForm->ButtonCancel, &TButton::click);
-        TimerForm->addCountdownListener(*foresight);
-        // The countdown in the panel goes with the window.
-        auto* tray = new CountdownTray(*TimerForm, clock, application.timeSettings(), TimerForm);
-        TimerForm->addCountdownListener(*tray);
-        // The clock shows the new zone's time at once, not at its next tick.
-        QObject::connect(timeZone, &TimeZoneWatch::timeZoneChanged, TimerForm,
-                         &TTimerForm::TimeZoneChanged);
-        // Once the window is up: the window system is ready before the first search.
-        QTimer::singleShot(0, &application, [&windows] { windows.prepare(); });
-        if (!choices.empty()) {
-            // Once the loop runs, the window is shown and its settings restored: the choices
-            // override those, and an error in them goes to the default error display.
-            QTimer::singleShot(0, TimerForm,
-                               [&choices] { applyStartChoices(*TimerForm, choices); });
-        }
-        application.Run();
-    } catch (const Exception& error) {
-        application.ShowException(error);
-    }
-    return 0;
+    return runWithTheWindow(argc, argv, std::get<StartChoices>(commandLine), settingsDirectory);
 }
