@@ -1,5 +1,7 @@
 #include "app/DisplayCheck.h"
 
+#include "core/EchoedText.h"
+
 #include <QGuiApplication>
 #include <QList>
 #include <QMessageLogContext>
@@ -46,7 +48,7 @@ std::optional<std::string> xUnavailable(XConnection& probe) {
         probe = std::move(connection);
         return std::nullopt;
     }
-    return "cannot open the display \"" + display.toStdString() +
+    return "cannot open the display \"" + echoedText(display.toStdString()) +
            "\": " + whyNotConnected(error, socketErrno);
 }
 
@@ -68,7 +70,8 @@ std::optional<std::string> waylandUnavailable() {
     if (name.isEmpty()) {
         name = "wayland-0";
     }
-    const std::string display = "cannot open the Wayland display \"" + name.toStdString() + "\": ";
+    const std::string display =
+        "cannot open the Wayland display \"" + echoedText(name.toStdString()) + "\": ";
     if (!name.startsWith('/') && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         return display + "XDG_RUNTIME_DIR is not set";
     }
@@ -146,7 +149,8 @@ std::string cannotStart(const char* what) {
     const std::string reason = platform.isEmpty()
                                    ? std::string("cannot open a display: Qt's platform ") + what
                                    : "cannot open a display: the platform \"" +
-                                         platform.toStdString() + "\" (QT_QPA_PLATFORM) " + what;
+                                         echoedText(platform.toStdString()) +
+                                         "\" (QT_QPA_PLATFORM) " + what;
     return passedOverBefore.empty() ? reason : passedOverBefore + "; " + reason;
 }
 

@@ -1,5 +1,6 @@
 #include "system/dbus/RunningCountdowns.h"
 
+#include "core/EchoedText.h"
 #include "system/dbus/CountdownBusNames.h"
 
 #include <QDBusConnectionInterface>
@@ -15,6 +16,10 @@ constexpr int AnswerTimeoutMs = 1000;
 
 qulonglong pidOf(const QString& service) {
     return service.mid(CountdownBus::ServicePrefix.size()).toULongLong();
+}
+
+QString echoed(const QString& text) {
+    return QString::fromStdString(echoedText(text.toStdString()));
 }
 
 QString timeLeftText(qlonglong seconds) {
@@ -57,8 +62,9 @@ QString RunningCountdown::text() const {
     if (!counting) {
         return QStringLiteral("idle");
     }
-    const QString what = action.isEmpty() ? QStringLiteral("The countdown") : action;
-    return QStringLiteral("%1 at %2, in %3").arg(what, moment, timeLeftText(secondsLeft));
+    // What another instance answers is quoted as one readable line, as any outside text.
+    const QString what = action.isEmpty() ? QStringLiteral("The countdown") : echoed(action);
+    return QStringLiteral("%1 at %2, in %3").arg(what, echoed(moment), timeLeftText(secondsLeft));
 }
 
 std::vector<RunningCountdown> runningCountdowns(const QDBusConnection& sessionBus) {

@@ -78,6 +78,11 @@ CANNOT_START = {
     "wayland_then_x_asked_for_with_neither": (
         None, {"QT_QPA_PLATFORM": "wayland;xcb", "WAYLAND_DISPLAY": "wayland-gone"},
         f"{NO_COMPOSITOR}; {NO_X}"),
+    # what the environment names is quoted on one line
+    "a_wayland_display_name_with_a_line_break": (
+        None, {"WAYLAND_DISPLAY": "wayland\ngone"},
+        'cannot open the Wayland display "wayland\\ngone": no compositor is running there; '
+        f"{NO_X}"),
     "a_platform_qt_does_not_have": (
         None, {"QT_QPA_PLATFORM": "nosuchplatform"},
         'cannot open a display: the platform "nosuchplatform" (QT_QPA_PLATFORM) cannot start'),
