@@ -98,7 +98,7 @@ void DesktopNotifier::notifyWanted() {
     if (!m_wanted || m_notifying != nullptr) {
         return;
     }
-    if (!m_actions) {
+    if (!m_capabilities) {
         askCapabilities();
         return;
     }
@@ -106,11 +106,13 @@ void DesktopNotifier::notifyWanted() {
         return;
     }
     const Texts texts = *m_wanted;
-    const bool actions = *m_actions;
+    const bool actions = m_capabilities->actions;
+    // A server that reads the body as markup would take a text of another program's for some.
+    const QString body = m_capabilities->bodyMarkup ? texts.body.toHtmlEscaped() : texts.body;
     QDBusMessage notify = methodCall(Service, QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(Critical)}};
     notify << QStringLiteral("Halvora") << (m_shown ? m_shown->id : 0U) << QString()
-           << texts.summary << (actions ? texts.body : texts.body + CancelInTheWindow)
+           << texts.summary << (actions ? body : body + CancelInTheWindow)
            << (actions ? QStringList{CancelKey, QStringLiteral("Cancel")} : QStringList{}) << hints
            << (actions ? NeverExpires : ServersOwnTime);
     m_notifying = new QDBusPendingCallWatcher(m_bus.asyncCall(notify, NoTimeLimit), this);
@@ -144,9 +146,10 @@ void DesktopNotifier::capabilitiesAnswered(QDBusPendingCallWatcher* answer) {
             }
             return;
         }
-        m_actions = false;
+        m_capabilities = Capabilities{};
     } else {
-        m_actions = reply.value().contains(QStringLiteral("actions"));
+        m_capabilities = Capabilities{reply.value().contains(QStringLiteral("actions")),
+                                      reply.value().contains(QStringLiteral("body-markup"))};
     }
     notifyWanted();
 }
@@ -194,7 +197,7 @@ void DesktopNotifier::serverChanged(const QString& oldOwner, const QString& newO
     if (!oldOwner.isEmpty()) {
         // What the old server said and showed is not the new one's. A server that only gave up
         // the name may still show the warning: it is asked to close it.
-        m_actions.reset();
+        m_capabilities.reset();
         m_asking = nullptr;
         m_notifying = nullptr;
         if (m_shown) {

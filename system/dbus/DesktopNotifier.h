@@ -46,6 +46,11 @@ private:
     };
     // A notification that a server shows: the unique name of the connection that answered the
     // Notify, and the number it gave, whatever it is (0 too: notify-osd gives it to its dialogs).
+    // What the server said it offers, of what the warning may use.
+    struct Capabilities {
+        bool actions = false;
+        bool bodyMarkup = false;
+    };
     struct Shown {
         QString server;
         uint id = 0;
@@ -62,7 +67,7 @@ private:
     QDBusConnection m_bus;
     QString m_owner;               // the server's unique name, once it changed; empty: none
     std::optional<Texts> m_wanted; // between show() and withdraw()
-    std::optional<bool> m_actions; // whether the server offers actions, once it said
+    std::optional<Capabilities> m_capabilities;     // once the server said
     QDBusPendingCallWatcher* m_asking = nullptr;    // GetCapabilities, until answered
     QDBusPendingCallWatcher* m_notifying = nullptr; // the Notify whose answer is the warning
     std::optional<Shown> m_shown;

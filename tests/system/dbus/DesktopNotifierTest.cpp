@@ -242,6 +242,7 @@ struct ServerKind {
     const char* name;
     QString capabilities;
     Notified shown;
+    std::string body = ::body;
 };
 
 void PrintTo(const ServerKind& kind, std::ostream* os) {
@@ -253,7 +254,7 @@ class ServerKindTest : public DesktopNotifierTest,
 
 TEST_P(ServerKindTest, TheWarningFitsWhatTheServerOffersAndIsClosedWhenWithdrawn) {
     startServer(GetParam().capabilities);
-    notifier().show(summary, body);
+    notifier().show(summary, GetParam().body);
     const ServerCalls shown = waitForServerCalls(1);
     ASSERT_EQ(shown.notified, std::vector<Notified>{GetParam().shown});
     settle();
@@ -267,7 +268,14 @@ INSTANTIATE_TEST_SUITE_P(
     DesktopNotifier, ServerKindTest,
     testing::Values(ServerKind{"WithActions", withActions, warning(0, body, cancelAction, 0)},
                     ServerKind{"WithoutActions", withoutActions,
-                               warning(0, body + " Cancel it in the Halvora window.", {}, -1)}),
+                               warning(0, body + " Cancel it in the Halvora window.", {}, -1)},
+                    // a text of another program's, such as a lock's reason, is never markup
+                    ServerKind{"WithMarkup", QStringLiteral("body body-markup actions"),
+                               warning(0, "&lt;i&gt;Updater&lt;/i&gt; &amp; co", cancelAction, 0),
+                               "<i>Updater</i> & co"},
+                    ServerKind{"WithoutMarkup", withActions,
+                               warning(0, "<i>Updater</i> & co", cancelAction, 0),
+                               "<i>Updater</i> & co"}),
     [](const testing::TestParamInfo<ServerKind>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopNotifierTest, TheServersCancelCancelsAlsoWhenItNumbersEveryNotificationZero) {
