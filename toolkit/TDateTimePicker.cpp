@@ -68,6 +68,56 @@ public:
     }
 };
 
+// A time picker's field of two-digit numbers, typed as its user expects a duration or a clock time
+// to be typed. Left to itself the edit drops a digit typed where a click left the cursor in a
+// full field, since the field would grow to three digits, and takes a separator typed just after
+// a full field has moved on to the next field as a second move, skipping that field. Here the
+// digit replaces the field under the cursor, and that separator is taken as the move already made.
+class TimePickerEdit : public PickerEdit {
+public:
+    explicit TimePickerEdit(QWidget* parent)
+        : PickerEdit(parent) {
+        // A click, or any other move of the cursor, ends what the last digit began.
+        connect(lineEdit(), &QLineEdit::cursorPositionChanged, this, &TimePickerEdit::forgetMove);
+        connect(lineEdit(), &QLineEdit::selectionChanged, this, &TimePickerEdit::forgetMove);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_movedOnByDigit && !event->text().isEmpty() && event->text() == separatorPassed()) {
+            m_movedOnByDigit = false;
+            event->accept();
+            return;
+        }
+        const bool digit = typesDigit(*event);
+        if (digit && !lineEdit()->hasSelectedText() &&
+            sectionText(currentSection()).size() == FieldDigits) {
+            setSelectedSection(currentSection());
+        }
+        const int fieldBefore = currentSectionIndex();
+        PickerEdit::keyPressEvent(event);
+        m_movedOnByDigit = digit && currentSectionIndex() != fieldBefore;
+    }
+
+private:
+    static constexpr int FieldDigits = 2;
+
+    static bool typesDigit(const QKeyEvent& key) {
+        return key.text().size() == 1 && key.text().front().isDigit() &&
+               !(key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    }
+
+    // The separator in front of the field that a digit moved on to, which that move selected.
+    QString separatorPassed() const {
+        const int start = lineEdit()->selectionStart();
+        return start > 0 ? lineEdit()->text().mid(start - 1, 1) : QString();
+    }
+
+    void forgetMove() { m_movedOnByDigit = false; }
+
+    bool m_movedOnByDigit = false;
+};
+
 // The frame that a date picker draws around its tick box, text and drop-down arrow.
 constexpr int FrameWidth = 1;
 
@@ -110,7 +160,7 @@ TDateTimePicker::TDateTimePicker(TDateTimeKind kind, bool showCheckbox, TDateTim
                                  QWidget* parent)
     : QWidget(parent)
     , m_model(kind, showCheckbox, initial)
-    , m_edit(new PickerEdit(this)) {
+    , m_edit(kind == dtkDate ? new PickerEdit(this) : new TimePickerEdit(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_edit);
     m_edit->setTimeSpec(Qt::UTC);

@@ -17,7 +17,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -198,6 +200,88 @@ TEST_F(PickerTest, KeyboardSelectionPicksAndEscapeClosesWithOnCloseUp) {
     EXPECT_EQ(seen[1].event, "OnCloseUp");
     EXPECT_EQ(toQDate(seen[1].value), QDate(2000, 4, 12));
 }
+
+// What the user types into a time picker after clicking one of its fields, and the time of day
+// that the picker then holds; a field left as -1 keeps what the picker held.
+struct Typing {
+    const char* name;
+    bool doubleClick;
+    int clickedCharacter; // 0: the hours, 3: the minutes of hh:mm:ss
+    const char* typed;
+    int hour;
+    int minute;
+    int second;
+};
+
+struct TypedPicker {
+    const char* name;
+    TDateTime initial;
+};
+
+// clang-format off
+const Typing Typings[] = {
+    {"ClickHoursThenDigits",          false, 0, "010203",   1,  2,  3},
+    {"ClickHoursThenSeparatedFields", false, 0, "01:02:03", 1,  2,  3},
+    {"DoubleClickHoursThenFields",    true,  0, "11:22:33", 11, 22, 33},
+    {"ClickMinutesThenMinutes",       false, 3, "45",       -1, 45, -1},
+    {"DoubleClickMinutesThenMinutes", true,  3, "45",       -1, 45, -1},
+};
+const TypedPicker TypedPickers[] = {
+    {"Countdown", StoredDuration},
+    {"ClockTime", StoredDate},
+};
+// clang-format on
+
+void PrintTo(const std::tuple<Typing, TypedPicker>& param, std::ostream* out) {
+    *out << std::get<1>(param).name << " picker, " << std::get<0>(param).name << ": \""
+         << std::get<0>(param).typed << '"';
+}
+
+class PickerTypingTest : public PickerTest,
+                         public ::testing::WithParamInterface<std::tuple<Typing, TypedPicker>> {
+protected:
+    // Where the user clicks to reach a character of the field's text, in the window.
+    QPoint characterInWindow(int index) {
+        QAccessibleTextInterface* text =
+            QAccessible::queryAccessibleInterface(&edit())->textInterface();
+        return form.mapFromGlobal(text->characterRect(index).center());
+    }
+};
+
+TEST_P(PickerTypingTest, TypedDigitsFillTheFieldsAndASeparatorAfterAFullFieldMovesOnce) {
+    const auto& [typing, typed] = GetParam();
+    build(dtkTime, false, typed.initial);
+    const TimeOfDay before = decodeTime(typed.initial);
+
+    const QPoint at = characterInWindow(typing.clickedCharacter);
+    if (typing.doubleClick) {
+        QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, at);
+    } else {
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, at);
+    }
+    ASSERT_TRUE(edit().hasFocus());
+    QTest::keyClicks(&edit(), QString::fromLatin1(typing.typed));
+
+    const QTime expected(typing.hour < 0 ? before.hour : typing.hour,
+                         typing.minute < 0 ? before.minute : typing.minute,
+                         typing.second < 0 ? before.second : typing.second);
+    const auto seconds = [](const QTime& time) {
+        return time.toString(QStringLiteral("HH:mm:ss")).toStdString();
+    };
+    EXPECT_EQ(seconds(edit().time()), seconds(expected)) << "shown";
+    const TimeOfDay held = decodeTime(picker->Time());
+    EXPECT_EQ(seconds(QTime(held.hour, held.minute, held.second)), seconds(expected)) << "held";
+    EXPECT_EQ(wholeDays(picker->Time()), wholeDays(typed.initial));
+    EXPECT_FALSE(seen.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, PickerTypingTest,
+                         ::testing::Combine(::testing::ValuesIn(Typings),
+                                            ::testing::ValuesIn(TypedPickers)),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).name) + "_" +
+                                    std::get<0>(info.param).name;
+                         });
 
 class PickerRangeTest : public PickerTest, public ::testing::WithParamInterface<QDate> {};
 
