@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <limits>
 #include <qmath.h>
+#include <utility>
 
 namespace {
 
@@ -191,6 +192,21 @@ void WindowPlacement::placeInFrame() {
     }
 }
 
+void WindowPlacement::minimiseOnceFramed() {
+    if (m_framed) {
+        QMetaObject::invokeMethod(&m_window, &QWidget::showMinimized, Qt::QueuedConnection);
+    } else {
+        m_minimiseWhenFramed = true;
+    }
+}
+
+void WindowPlacement::framed() {
+    placeInFrame();
+    if (std::exchange(m_minimiseWhenFramed, false)) {
+        m_window.showMinimized();
+    }
+}
+
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &m_window) {
         return false;
@@ -219,10 +235,10 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Paint:
         // On the screen: the window manager has framed the window by now, and told its place.
         // Once the events of this turn are through, the frame takes the bounds that were set, or
-        // those it opened with, within reach.
+        // those it opened with, within reach, and a window to start minimised minimises.
         if (!m_framed) {
             m_framed = true;
-            QMetaObject::invokeMethod(this, &WindowPlacement::placeInFrame, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &WindowPlacement::framed, Qt::QueuedConnection);
         }
         break;
     default:

@@ -70,6 +70,11 @@ public:
     // they are; the other members of `placement` are the window manager's.
     void set(const TWindowPlacement& placement);
 
+    // Minimises the window once the window manager has framed it: a request that comes while the
+    // window manager is still taking the new window in is undone as it shows the window, which
+    // then starts normal.
+    void minimiseOnceFramed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -81,6 +86,7 @@ private:
     QRect withinReach(const TRect& bounds, const QMargins& margins) const;
     void place(const QRect& outer, const QMargins& margins);
     void placeInFrame();
+    void framed();
 
     TForm& m_window;
     // The last bounds of the normal state, which stand while the window is minimised or maximised.
@@ -94,4 +100,5 @@ private:
     QMargins m_forecast;
     bool m_shown = false;
     bool m_framed = false;
+    bool m_minimiseWhenFramed = false;
 };

@@ -329,7 +329,7 @@ void TFormStorage::restoreState(const TIniFile& file) const {
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
         // The program minimises itself once its window is on the screen.
-        QMetaObject::invokeMethod(&m_form, &QWidget::showMinimized, Qt::QueuedConnection);
+        m_placement->minimiseOnceFramed();
         return;
     case SW_SHOWMAXIMIZED:
         state = normal | Qt::WindowMaximized;
