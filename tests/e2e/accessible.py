@@ -42,35 +42,31 @@ def focused():
             print(f"{accessible.getRoleName()}: {accessible.name}")
 
 
-def text(name):
+def named_text(name):
+    """The text of the first object of this name that has one."""
     for accessible in everything():
         if accessible.name != name:
             continue
         try:
-            content = accessible.queryText()
+            return accessible.queryText()
         except NotImplementedError:
             continue
-        print(content.getText(0, -1))
-        return
     sys.exit(f"no object named {name!r} has a text")
+
+
+def text(name):
+    content = named_text(name)
+    print(content.getText(0, -1))
 
 
 CHECKABLE = (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
 
 
 def characters(name):
-    for accessible in everything():
-        if accessible.name != name:
-            continue
-        try:
-            content = accessible.queryText()
-        except NotImplementedError:
-            continue
-        for offset, character in enumerate(content.getText(0, -1)):
-            box = content.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
-            print("\t".join([character, *(str(n) for n in box)]))
-        return
-    sys.exit(f"no object named {name!r} has a text")
+    content = named_text(name)
+    for offset, character in enumerate(content.getText(0, -1)):
+        box = content.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+        print("\t".join([character, *(str(n) for n in box)]))
 
 
 def checked(name):
