@@ -192,6 +192,19 @@ void WindowPlacement::placeInFrame() {
     }
 }
 
+void WindowPlacement::keepWithinReach(bool reported) {
+    const TRect bounds = frame();
+    const QMargins margins = frameMargins();
+    // Under load the window manager may still report the size the window was created with after
+    // the window has been fitted: taken as it is, the resize rule would ask for that width back
+    // and the window would grow past the screen. The last bounds within reach stand instead.
+    if (reported && m_shown && edges(withinReach(bounds, margins)) != bounds) {
+        place(withinReach(m_normal, margins), margins);
+        return;
+    }
+    m_normal = bounds;
+}
+
 void WindowPlacement::minimiseOnceFramed() {
     if (m_framed) {
         QMetaObject::invokeMethod(&m_window, &QWidget::showMinimized, Qt::QueuedConnection);
@@ -229,7 +242,7 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
         if (normalState() && !m_awaitingFrame) {
-            m_normal = frame();
+            keepWithinReach(event->spontaneous());
         }
         break;
     case QEvent::Paint:

@@ -86,6 +86,7 @@ private:
     QRect withinReach(const TRect& bounds, const QMargins& margins) const;
     void place(const QRect& outer, const QMargins& margins);
     void placeInFrame();
+    void keepWithinReach(bool reported);
     void framed();
 
     TForm& m_window;
