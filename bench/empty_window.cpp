@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor for the bench's figures: an empty Qt Widgets window, built with the program's flags,
 // shown and left to the event loop.
 #include <QApplication>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opens COUNT mapped top-level windows with titles, prints "ready" once the server has them, and
 // keeps them until it is ended: the crowd a window search must walk.
 #include "tests/support/OpenDisplay.h"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Measures the real program in a private desktop beside two windows of our own, built with the same
 flags: an empty Qt Widgets window, and the program's controls at their places in plain Qt (the floor
 that the program is held to). It prints each figure beside its target and its ratios to both. A

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor that the program's start-up, memory and wake-ups are held to: the same controls at the
 // same places in plain Qt Widgets, with no toolkit layer, no D-Bus and no settings, built with the
 // program's flags, the current time shown in the big font and set again every second.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts a program and prints the milliseconds from just before its start until its first top-level
 // window is viewable on the screen, and, HOLD seconds later, the program's resident memory in KiB;
 // then ends the program with SIGTERM and waits for it. Windows

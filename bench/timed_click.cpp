@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Clicks the left mouse button at a point of a window (client coordinates) through XTest and prints
 // the wall-clock moment, in seconds since the epoch, at which the X server had taken the release:
 // the moment a push button acts on.

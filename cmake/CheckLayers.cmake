@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails when a source file of one layer includes a header of a layer it may not use: dependencies
 # point down only. Run as `cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake`; the build runs
 # it whenever a layer's file changes, and ctest runs it as layers.includes.

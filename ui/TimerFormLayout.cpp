@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The stored layout of the main window, designed at 120 pixels per inch, and its event bindings.
 
 #include "core/Clock.h"

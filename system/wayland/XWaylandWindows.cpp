@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "system/wayland/XWaylandWindows.h"
 
 #include "system/x11/X11ErrorTrap.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The countdown with what accompanies it outside the window: the inhibitor lock, the warning a
 // minute before the action, and a moment that passed while the machine slept. The timer is played
 // as the toolkit's runs it: one tick a second, and after a sleep one tick for every second slept,

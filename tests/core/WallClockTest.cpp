@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A clock time is a moment on the wall clock of the system's time zone: each tick takes the time
 // left from the wall clock as it is then, through daylight-saving changes, a wall clock set
 // forward or back, and a change of the time zone. A countdown stays elapsed time. The fake clock's

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Reads the programs of the private desktop over AT-SPI, as an assistive tool does. Run with
 Debian's python (python3-pyatspi) in the desktop's environment:
     accessible.py focused      the role and name of each focused object, one a line

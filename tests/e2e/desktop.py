@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A private desktop for running the real program: an X server with a window manager, a session bus,
 a system bus with a mocked systemd-logind, and a home and runtime directory of its own. Nothing
 started in it can reach this machine's own display, buses or files, so a power request that the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The base of the end-to-end test classes: the tests of a class share one private desktop, started
 once for the class (and once more should it not come up in time), with the peers the class asks
 for."""

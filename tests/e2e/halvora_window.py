@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The program's main window as a user meets it: where its controls are and what a user does with
 them. The layout is stored at 120 pixels per inch for a window font whose text is 16 pixels high,
 and scaled at load by the text height that the window font measures on the screen; the places here

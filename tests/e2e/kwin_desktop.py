@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A private KDE Plasma compositor: KWin headless (--virtual) with XWayland, with the private buses
 and the mocked logind of desktop.py. KWin offers a program its window management and fake input
 only when a desktop entry that it finds through XDG_DATA_DIRS asks for them and names the program

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Asks the window manager to close a window the way a task bar or pager does: a _NET_CLOSE_WINDOW
 // client message to the root window.
 #include "tests/support/OpenDisplay.h"

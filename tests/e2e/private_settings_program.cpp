@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program as the tests and the benchmarks run it: its settings directory comes from
 // HALVORA_SETTINGS_DIR in the environment instead of being the one fixed at build time, so that no
 // run ever reads or writes the machine's own settings. Without the variable it does not start.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real session managers of the desktops, each in a private desktop with the least session it
 will start with: the session starts openbox as its window manager, as a desktop starts its own,
 and keeps /etc/xdg's autostart entries and settings out. Each asks the desktop's mocked logind

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The warning and the wake of test_around_the_countdown.py at their real timings, too slow for
 ./test (about three minutes): a 90 s countdown is warned of once, 60 s before its end, and a moment
 passed while the program stood still between logind's PrepareForSleep signals is acted on about a

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A private Wayland desktop: a headless sway with XWayland and a keyboard kept on its seat, with
 the private buses and the mocked logind of desktop.py. sway refuses to run as root: then it runs in
 a user namespace of its own. Its windows float, so that a program's own size stays its own."""

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """What accompanies a countdown of the real program outside its window, against a mocked logind on
 a private system bus and a mocked notification server on a private session bus: the inhibitor lock
 from Start to the end, the notification before the action with its Cancel, and a moment that passed

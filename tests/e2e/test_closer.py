@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The application closer of the real program, in a Turkish or an Azerbaijani session: at the end
 of a countdown it finds "My MIXMP3 Player" by "mixmp3" and presses Escape in it, and only in it.
 When that window refuses the focus, the editor that had the focus before receives no key, the

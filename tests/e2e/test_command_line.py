@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The command line of the real program: help, the version and every bad argument are answered
 without a display or a window; the options set the window's controls over what its settings file
 restored, as an assistive tool reads them, they are what the window saves at exit, and --start

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The ticked date picker of the real program on a real X server shows the widest long date of the
 coming years whole, its year included: a Wednesday in September, in the C locale and in an English
 one, at 96 pixels per inch and at a scale factor of 2. Where each character of the date stands is

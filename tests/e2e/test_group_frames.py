@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The group boxes of the real program as a user sees them on a real X server: no line of a box's
 frame runs through the text of a label, of the check box or of a radio item, at 96 and 120 pixels
 per inch and at a scale factor of 2. The controls' rectangles are read over AT-SPI, as an assistive

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program under a real KWin, as on KDE Plasma, with its desktop entry where KWin looks for
 it: a countdown started from the command line brings a native or an XWayland window to the front
 and presses Escape in it exactly once, and nothing in the editor that had the focus, whether the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program started where it can open no display: one line that says which display and
 why, and exit status 1, with nothing written, whether the display is an X server's or a Wayland
 compositor's, or the platform that QT_QPA_PLATFORM names cannot start at all. A Wayland display

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The warning on the real notification servers of the desktops, each run by the test on the private
 desktop's display and session bus, where a desktop would start it on demand: xfce4-notifyd,
 mate-notification-daemon and dunst offer actions, notify-osd offers none. A countdown shorter than

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The countdown in the panel: the real program under a headless sway whose bar, swaybar, is a real
 StatusNotifierWatcher and host on the private session bus. While a countdown runs, the program's
 item is in the bar, with the action and the time left in its tooltip; its menu's "Cancel countdown"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A power request that does not go through, in the real program: the countdown of a first run
 (00:00:02) ends in one request, which logind or the session manager refuses, which no peer answers,
 or which finds no system bus. The machine is not going down, so the error box names the action and

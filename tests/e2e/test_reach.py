@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program's window stays within a user's reach under a real window manager: it never
 opens larger than its screen, even where a scale factor makes its unscaled outer width too wide,
 and bounds in the settings file never make it too narrow to map or to reach its buttons."""

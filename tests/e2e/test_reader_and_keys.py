@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The window as a screen reader and a keyboard-only user meet it on a real X server, read over
 AT-SPI as an assistive tool reads it: the date picker's tick box and drop-down button have names,
 the mode buttons, which take no focus, say their shortcuts, and those keys, pressed on the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A refusal foreseen at Start by the real program: the mocked logind says the power off would need
 a password, or another program holds a shutdown lock, and at once one line on standard error and a
 notification say so, while the countdown runs on. The notification goes with the countdown."""

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The running countdowns from the command line: each instance of the real program in a private
 desktop offers its countdown on the session bus, `--status` prints one line for each, and
 `--cancel` cancels every one that counts as its window's Cancel does. Neither needs a display: they

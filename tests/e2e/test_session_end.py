@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """At the end of the session nobody is there to answer a box: with a settings directory that the
 program may not write, each termination signal ends the real program with status 0 within a
 second, the failure reported as one line on standard error; leaving by Exit still shows the

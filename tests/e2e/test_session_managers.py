@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real session managers end the session that the program's power action asks them to end, as
 a user of each desktop has it: the program, registered with the session manager as the desktop's
 programs are, counts down 00:00:02 from Start; then the session manager's own request to logind

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The settings file of the real program in a private desktop with a window manager that frames
 its windows: the place and size a run leaves come back on the next run, frame and all, without
 growing from run to run, and a window saved minimised starts minimised."""

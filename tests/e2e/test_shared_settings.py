@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """One settings file for every user of the machine: the real program saves as root, then as two
 other users in turn, each leaving by Exit, and each save lands without a box. A file that its owner
 made read-only for the others still stops their save with the error box, twice, and stays as it

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program's window under a real window manager (openbox on Xvfb), its edges dragged
 with XTest as a hand drags them and maximised by the window manager: the width follows, and the
 height always ends at the one that the resize rule keeps, the bottom of the current time's box."""

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A clock time is kept by the wall clock of the system's time zone: the real program acts when its
 wall clock reads the moment, across a daylight-saving change, with the wall clock set forward or
 back while it counts, and after a change of the time zone, whose time its clock shows. The

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program in a headless sway, natively and under XWayland: a countdown started from the
 command line brings a native or an XWayland window to the front and presses Escape in it exactly
 once, or says "No Window Finded" when none matches, and the power request goes out either way; on

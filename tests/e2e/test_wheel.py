@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The wheel in the real program on a real X server: notches that the X server delivers while the
 pointer rests over TimePickerRC step it, the keyboard focus staying where it was, also with the
 wheel pressed in, which pastes nothing either; the controls' texts are read back over AT-SPI as an

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program in a private desktop, driven as a user drives it: its window maps with the
 height that the resize rule keeps and holds that height when resized, every way of ending it ends
 it with code 0 after one close query, and a countdown typed in and started by the user ends in one

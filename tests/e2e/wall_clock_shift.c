@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Moves the wall clock of the program it is preloaded into, and nothing else: CLOCK_REALTIME (as
  * clock_gettime, gettimeofday and time read it) runs ahead of the machine's by the offset, in
  * nanoseconds, that the file named by HALVORA_WALL_CLOCK_OFFSET holds, read afresh at every

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints the text height that the program's window font measures on this screen, measured the way
 // the form's scaling at load measures it: a character height of 13 pixels at 120 pixels per inch,
 // brought to the screen's logical resolution, and the height of the font's line of text.

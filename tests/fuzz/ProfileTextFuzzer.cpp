@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The profile text under arbitrary files and writes. Beyond the sanitizers' findings, a broken rule
 // aborts: an untouched text comes back byte for byte, a written value is the value read, a write
 // changes no other key, and the written text reads the same once saved and read again.

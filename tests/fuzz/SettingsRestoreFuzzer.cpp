@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The restore that the window runs at its first show, from arbitrary settings files, on the real
 // window on the offscreen platform. Beyond the sanitizers' findings, a broken rule aborts: the
 // chosen action is one of the three or none, every picker holds a value that it accepts, the window

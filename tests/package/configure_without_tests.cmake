@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Configures the project as a packager would, with the test tools out of reach: GoogleTest and the
 # benchmark library cannot be found, and nothing may look for clang. Run by ctest with -DSOURCE,
 # -DBINARY and -DGENERATOR.

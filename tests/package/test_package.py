@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The Debian package as dpkg would install it, unpacked into a scratch directory: the program runs
 from there and links nothing that its Depends leave out, every file lies where desktops, software
 centres and man look for it, and the maintainer scripts make the settings directory and remove it

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/support/FakeTimeSource.h"
 #include "tests/support/OffscreenSizeHints.h"
 #include "tests/support/PinnedEnvironment.h"

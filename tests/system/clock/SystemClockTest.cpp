@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The clock's local time by the C library's rules for Europe/Berlin (Debian's tzdata): the
 // readings the clocks skip on 2027-03-28 (02:00 to 03:00) and go through twice on 2027-10-31
 // (03:00 back to 02:00).

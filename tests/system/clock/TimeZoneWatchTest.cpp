@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The watch follows a change of the system's time zone, and the clock and Qt's own local time
 // follow with it: a zone file that TZ names, replaced or written over, and timedated's
 // announcement of a new zone.

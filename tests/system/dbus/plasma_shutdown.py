@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Halvora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 '''org.kde.Shutdown as Plasma's session bus starts it on demand: log out, then power off or reboot.'''
 
 BUS_NAME = 'org.kde.Shutdown'

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A stand-in for KWin at the protocol level, for the tests of the window search on KDE Plasma:
 // it offers org_kde_plasma_window_management and org_kde_kwin_fake_input and nothing else, lists
 // the windows it is given, bottom of the stacking order first, the last one active, and logs every

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A native Wayland window for the tests of the window search: it takes a title, prints "ready" on
 // stdout once the compositor shows it, and then logs its keyboard focus and every key event it
 // gets to a file, one line each, until it is killed. On SIGUSR1 it logs "marker N", N counting from

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A window for the tests of the window search: it takes a title, a starting state and a way with
 // the focus, prints its window id on stdout once it exists, and then logs its focus changes, every
 // key event it gets and every marker message to a file, one line each, until it is killed.
