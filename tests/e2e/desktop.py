@@ -104,6 +104,7 @@ class PrivateDesktop:
         self.notifications = notifications
         self.root = None
         self.display = None
+        self.wayland = None  # the compositor's socket, where a desktop has one
         self.x_server = None
         self.session_bus = None
         self.system_bus = None
@@ -163,6 +164,8 @@ class PrivateDesktop:
         }
         if self.display:
             environment["DISPLAY"] = self.display
+        if self.wayland:
+            environment["WAYLAND_DISPLAY"] = self.wayland
         if self.session_bus:
             environment["DBUS_SESSION_BUS_ADDRESS"] = self.session_bus
         if self.system_bus:

@@ -26,7 +26,6 @@ class KWinDesktop(PrivateDesktop):
         """`entries` maps desktop entry file names to their text."""
         super().__init__()
         self.entries = entries
-        self.wayland = None
 
     def _start_x_server(self):
         applications = self.path("data/applications")
@@ -71,13 +70,6 @@ class KWinDesktop(PrivateDesktop):
     def _start_window_manager(self):
         # KWin manages XWayland's windows too
         self.wait_for_window_manager()
-
-    def environment(self, **extra):
-        environment = super().environment()
-        if self.wayland:
-            environment["WAYLAND_DISPLAY"] = self.wayland
-        environment.update(extra)
-        return environment
 
     def authorized(self, program):
         """The interfaces that KWin has granted the program, as its log says."""

@@ -21,7 +21,6 @@ exec echo "$DISPLAY" > {display_file}
 class SwayDesktop(PrivateDesktop):
     def __init__(self, **options):
         super().__init__(**options)
-        self.wayland = None
         self.sway_socket = None
 
     def _start_x_server(self):
@@ -57,13 +56,6 @@ class SwayDesktop(PrivateDesktop):
                    stderr=subprocess.DEVNULL)
         wait_for(lambda: '"keyboard"' in self.swaymsg("-t", "get_inputs"), 20,
                  "the keyboard on the seat")
-
-    def environment(self, **extra):
-        environment = super().environment()
-        if self.wayland:
-            environment["WAYLAND_DISPLAY"] = self.wayland
-        environment.update(extra)
-        return environment
 
     def swaymsg(self, *arguments):
         return subprocess.run(["swaymsg", "-r", "-s", self.sway_socket, *arguments],
