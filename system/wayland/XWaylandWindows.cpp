@@ -5,6 +5,7 @@
 
 #include "system/x11/X11ErrorTrap.h"
 #include "system/x11/X11Focus.h"
+#include "system/x11/X11Property.h"
 #include "system/x11/X11WindowList.h"
 
 #include <X11/Xatom.h>
@@ -30,24 +31,6 @@ constexpr std::array<const char*, 6> AtomNames = {
     "_NET_CLIENT_LIST_STACKING",
     "_NET_SUPPORTING_WM_CHECK",
 };
-
-std::optional<unsigned long> processOf(Display* display, Window window, Atom netWmPid) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long bytesAfter = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &bytesAfter, &data) != Success ||
-        data == nullptr)
-        return std::nullopt;
-    std::optional<unsigned long> pid;
-    // Xlib hands out 32-bit items as longs.
-    if (type == XA_CARDINAL && format == 32 && items == 1)
-        pid = *reinterpret_cast<const unsigned long*>(data);
-    XFree(data);
-    return pid;
-}
 
 bool isShown(Display* display, Window window) {
     XWindowAttributes attributes{};
@@ -101,7 +84,7 @@ WindowId XWaylandWindows::windowShowing(const std::string& title, std::uint32_t 
     const X11ErrorTrap trap(c->display);
     for (std::size_t i = 0; i < clients.size(); ++i)
         if (titles[i] == title && isShown(c->display, clients[i]) &&
-            (pid == 0 || processOf(c->display, clients[i], atoms[NetWmPid]) == pid))
+            (pid == 0 || singleItem(c->display, clients[i], atoms[NetWmPid], XA_CARDINAL) == pid))
             return clients[i];
     return NoWindow;
 }

@@ -4,6 +4,7 @@
 #include "system/x11/X11FrameForecast.h"
 
 #include "system/x11/X11ErrorTrap.h"
+#include "system/x11/X11Property.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -17,48 +18,28 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-std::vector<unsigned long> property(Display* display, Window window, Atom name, Atom type) {
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actualType, &format,
-                           &count, &remaining, &data) == Success &&
-        data != nullptr) {
-        if (actualType == type && format == 32) {
-            // Xlib hands 32-bit items over as longs.
-            const auto* items = reinterpret_cast<const unsigned long*>(data);
-            values.assign(items, items + count);
-        }
-        XFree(data);
-    }
-    return values;
-}
-
 // A running window manager that says it answers the request: its check window names itself, as
 // one that has ended no longer can.
 bool offersForecast(Display* display, Atom request) {
     const Window root = DefaultRootWindow(display);
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const std::vector<unsigned long> named = property(display, root, check, XA_WINDOW);
+    const std::vector<unsigned long> named = items32(display, root, check, XA_WINDOW);
     if (named.size() != 1) {
         return false;
     }
     std::vector<unsigned long> itself;
     {
         const X11ErrorTrap trap(display);
-        itself = property(display, named.front(), check, XA_WINDOW);
+        itself = items32(display, named.front(), check, XA_WINDOW);
     }
     const std::vector<unsigned long> supported =
-        property(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM);
+        items32(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM);
     return itself == named &&
            std::find(supported.begin(), supported.end(), request) != supported.end();
 }
 
 std::optional<QMargins> extents(Display* display, Window window, Atom name) {
-    const std::vector<unsigned long> edges = property(display, window, name, XA_CARDINAL);
+    const std::vector<unsigned long> edges = items32(display, window, name, XA_CARDINAL);
     if (edges.size() != 4) {
         return std::nullopt;
     }
