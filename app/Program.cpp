@@ -5,6 +5,8 @@
 
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
+#include "app/FirstPaint.h"
+#include "app/LateDesktop.h"
 #include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "core/TimeSettings.h"
@@ -144,6 +146,8 @@ struct BeyondTheWindow {
     SystemClock clock;
     BootTimeClock elapsed;
     DesktopWindowSystem windows;
+    // Made once the application object is, which the buses need.
+    std::optional<LateDesktop> desktop;
 };
 
 // What the window reaches on the desktop's buses. Children of the application object, so that
@@ -201,48 +205,68 @@ void nameTheProgram(TApplication& application) {
 }
 
 TimerFormPorts windowPorts(TApplication& application, BeyondTheWindow& beyond,
-                           const AroundTheWindow& around, const QString& settingsDirectory) {
+                           const QString& settingsDirectory) {
+    LateDesktop& desktop = *beyond.desktop;
     return TimerFormPorts{beyond.clock,
                           beyond.elapsed,
                           application.defaultBeep(),
-                          *around.power,
+                          desktop,
                           [&windows = beyond.windows](CountdownView& view) {
                               return std::make_unique<OldAppCloser>(view, windows);
                           },
                           application.timeSettings(),
                           application.Title().toStdString(),
                           settingsDirectory,
-                          around.inhibitor,
-                          around.notifier,
-                          around.sleep};
+                          &desktop,
+                          &desktop,
+                          &desktop};
 }
 
 // What follows the window from around it: each Cancel offered outside is the window's, and what
-// hears the countdown's course hears it from the window.
-void joinToTheWindow(TTimerForm& form, const AroundTheWindow& around, const Clock& clock,
-                     const TimeSettings& timeSettings) {
+// hears the countdown's course hears it from the window (through the desktop that stands in for
+// them until they exist).
+DesktopReach joinToTheWindow(TTimerForm& form, const AroundTheWindow& around) {
     // The notification's Cancel is the window's.
     QObject::connect(around.notifier, &DesktopNotifier::cancelRequested, form.ButtonCancel,
                      &TButton::click);
     // So is the one asked for on the session bus, which also hears the countdown's course.
     QObject::connect(around.offered, &CountdownService::cancelRequested, form.ButtonCancel,
                      &TButton::click);
-    form.addCountdownListener(*around.offered);
     QObject::connect(around.refusalNotifier, &DesktopNotifier::cancelRequested, form.ButtonCancel,
                      &TButton::click);
-    form.addCountdownListener(*around.foresight);
-    // The countdown in the panel goes with the window.
-    auto* tray = new CountdownTray(form, clock, timeSettings, &form);
-    form.addCountdownListener(*tray);
     // The clock shows the new zone's time at once, not at its next tick.
     QObject::connect(around.timeZone, &TimeZoneWatch::timeZoneChanged, &form,
                      &TTimerForm::TimeZoneChanged);
+    return DesktopReach{around.power,
+                        around.inhibitor,
+                        around.notifier,
+                        around.sleep,
+                        {around.offered, around.foresight}};
 }
 
-void whenTheLoopRuns(TApplication& application, DesktopWindowSystem& windows,
-                     const StartChoices& choices) {
-    // Once the window is up: the window system is ready before the first search.
-    QTimer::singleShot(0, &application, [&windows] { windows.prepare(); });
+// The form's listeners besides its own: the buses' ones, then the panel's item.
+void listenToTheCountdown(TTimerForm& form, LateDesktop& desktop, const Clock& clock,
+                          const TimeSettings& timeSettings) {
+    form.addCountdownListener(desktop);
+    // The countdown in the panel goes with the window.
+    auto* tray = new CountdownTray(form, clock, timeSettings, &form);
+    form.addCountdownListener(*tray);
+}
+
+void whenTheLoopRuns(BeyondTheWindow& beyond, const StartChoices& choices) {
+    // The window system is ready before the first search.
+    const auto reachOut = [&beyond] {
+        beyond.desktop->connect();
+        beyond.windows.prepare();
+    };
+    if (choices.start) {
+        // A countdown starts before the window shows: what it reaches is there for it.
+        reachOut();
+    } else {
+        // Nothing that the window shows before its first paint needs them, and the window is on
+        // the screen sooner without them.
+        afterFirstPaint(*TimerForm, reachOut);
+    }
     if (!choices.empty()) {
         // Once the loop runs, the window is shown and its settings restored: the choices
         // override those, and an error in them goes to the default error display.
@@ -252,17 +276,17 @@ void whenTheLoopRuns(TApplication& application, DesktopWindowSystem& windows,
 
 // The window, from its creation until the message loop ends; an error on the way goes to the
 // default error display.
-void runTheWindow(TApplication& application, BeyondTheWindow& beyond, const AroundTheWindow& around,
-                  const StartChoices& choices, const QString& settingsDirectory) {
+void runTheWindow(TApplication& application, BeyondTheWindow& beyond, const StartChoices& choices,
+                  const QString& settingsDirectory) {
     try {
         nameTheProgram(application);
         TerminationSignals termination;
         QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
                          &TApplication::EndSession);
-        application.CreateForm(TimerForm,
-                               windowPorts(application, beyond, around, settingsDirectory));
-        joinToTheWindow(*TimerForm, around, beyond.clock, application.timeSettings());
-        whenTheLoopRuns(application, beyond.windows, choices);
+        application.CreateForm(TimerForm, windowPorts(application, beyond, settingsDirectory));
+        listenToTheCountdown(*TimerForm, *beyond.desktop, beyond.clock,
+                             application.timeSettings());
+        whenTheLoopRuns(beyond, choices);
         application.Run();
     } catch (const Exception& error) {
         application.ShowException(error);
@@ -289,9 +313,11 @@ int runWithTheWindow(int argc, char* argv[], const StartChoices& choices,
     display->xConnection.reset();
     // The compositor finds the desktop entry, and with it the icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.halvora.Halvora"));
-    const AroundTheWindow around = connectToTheDesktop(application, beyond.clock);
+    beyond.desktop.emplace([&application, &clock = beyond.clock] {
+        return joinToTheWindow(*TimerForm, connectToTheDesktop(application, clock));
+    });
     prepareThePlatform(application);
-    runTheWindow(application, beyond, around, choices, settingsDirectory);
+    runTheWindow(application, beyond, choices, settingsDirectory);
     return 0;
 }
 
