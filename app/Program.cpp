@@ -284,8 +284,7 @@ void runTheWindow(TApplication& application, BeyondTheWindow& beyond, const Star
         QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
                          &TApplication::EndSession);
         application.CreateForm(TimerForm, windowPorts(application, beyond, settingsDirectory));
-        listenToTheCountdown(*TimerForm, *beyond.desktop, beyond.clock,
-                             application.timeSettings());
+        listenToTheCountdown(*TimerForm, *beyond.desktop, beyond.clock, application.timeSettings());
         whenTheLoopRuns(beyond, choices);
         application.Run();
     } catch (const Exception& error) {

@@ -7,6 +7,7 @@ desktop offers its countdown on the session bus, `--status` prints one line for 
 run with the session bus alone."""
 
 import datetime
+import os
 import re
 import subprocess
 import unittest
@@ -93,6 +94,19 @@ class RunningCountdownsTest(DesktopTestCase):
         again = self.ask("--cancel")
         self.assertEqual((again.returncode, again.stdout), (1, ""))
         self.assertEqual(again.stderr, "halvora: no countdown runs in this session\n")
+
+    def test_a_window_that_starts_minimised_is_offered_too(self):
+        # The instance offers itself once its window has been painted: a window that minimises
+        # itself at once must get there all the same.
+        settings = self.desktop.settings_directory()
+        with open(os.path.join(settings, "Halvora"), "w", encoding="utf-8") as text:
+            text.write("[TTimerForm]\nShowCmd=2\n")
+        program = self.enterContext(Program(self.desktop, PROGRAM, settings=settings))
+        window = program.main_window(visible=False)
+        wait_for(lambda: "_NET_WM_STATE_HIDDEN" in window.states(), 10, "the window to minimise")
+        status = wait_for(lambda: (lambda r: r if r.returncode == 0 else None)(
+            self.ask("--status")), 10, "the minimised instance in --status")
+        self.assertEqual((status.stdout, status.stderr), ("idle\n", ""))
 
     def test_without_an_instance_status_and_cancel_exit_1(self):
         for option in ("--status", "--cancel"):
