@@ -14,9 +14,15 @@ import signal
 import time
 import unittest
 
+import dbus
+
 import halvora_window as ui
 from desktop import Program, read_accessible, wait_for
 from desktop_test_case import PROGRAM, DesktopTestCase
+
+INSTANCE_PREFIX = "org.halvora.Halvora.Instance"
+INSTANCE_PATH = "/org/halvora/Halvora"
+COUNTDOWN_INTERFACE = "org.halvora.Halvora.Countdown"
 
 
 class AroundTheCountdown(DesktopTestCase):
@@ -55,8 +61,19 @@ class AroundTheCountdown(DesktopTestCase):
     def wait_for_title(self, window, title):
         wait_for(lambda: window.title() == title, 10, f"the caption {title!r}")
 
+    def clock(self):
+        return read_accessible(self.desktop, "labels", "Current Time")
 
-class LockAndNotificationTest(AroundTheCountdown):
+    def assert_the_countdown_stands_while_the_clock_runs(self):
+        """Each tick of a running countdown shows the clock and the time left together: the clock
+        moving on with the time left as it was shows a tick of the clock alone."""
+        shown, clock = self.time_left(), self.clock()
+        wait_for(lambda: self.clock() != clock, 5, f"the clock to move on from {clock!r}")
+        self.assertEqual(self.time_left(), shown, "the countdown stopped")
+
+
+# Each class runs in a desktop of its own (tests/e2e/CMakeLists.txt), side by side.
+class LockTest(AroundTheCountdown):
     def test_the_lock_lasts_from_start_to_cancel_one_however_often_start_is_pressed(self):
         program, window = self.start("--countdown", "0:10:00")
         time.sleep(1)
@@ -80,6 +97,18 @@ class LockAndNotificationTest(AroundTheCountdown):
         program.wait()
         wait_for(lambda: self.desktop.inhibitors() == [], 10, "the lock of a killed program to go")
 
+    def test_exit_closes_the_notification_and_releases_the_lock(self):
+        program, window = self.start("--countdown", "0:00:30", "--start",
+                                     title="Timer Started ...")
+        wait_for(lambda: self.calls("Notify"), 10, "the notification")
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait(20), 0, program.stderr())
+        self.assertEqual(len(self.calls("CloseNotification")), 1)
+        wait_for(lambda: self.desktop.inhibitors() == [], 10, "the lock to go")
+        self.assertEqual(self.requests(), [])
+
+
+class NotificationTest(AroundTheCountdown):
     def test_a_short_countdown_is_warned_of_at_start_and_the_lock_goes_with_the_request(self):
         program, window = self.start("--countdown", "0:00:04", "--action", "reboot", "--start",
                                      title="Timer Started ...")
@@ -106,38 +135,45 @@ class LockAndNotificationTest(AroundTheCountdown):
         self.wait_for_title(window, "Timer canceled.")
         wait_for(lambda: self.calls("CloseNotification"), 5, "the notification to close")
         wait_for(lambda: self.desktop.inhibitors() == [], 10, "the lock to go")
-        shown = self.time_left()
-        time.sleep(1.5)
-        self.assertEqual(self.time_left(), shown, "the countdown stopped")
-        self.assertEqual(self.requests(), [])
-
-    def test_exit_closes_the_notification_and_releases_the_lock(self):
-        program, window = self.start("--countdown", "0:00:30", "--start",
-                                     title="Timer Started ...")
-        wait_for(lambda: self.calls("Notify"), 10, "the notification")
-        program.send_signal(signal.SIGTERM)
-        self.assertEqual(program.wait(20), 0, program.stderr())
-        self.assertEqual(len(self.calls("CloseNotification")), 1)
-        wait_for(lambda: self.desktop.inhibitors() == [], 10, "the lock to go")
+        self.assert_the_countdown_stands_while_the_clock_runs()
         self.assertEqual(self.requests(), [])
 
 
-class SleepTest(AroundTheCountdown):
+class Sleeping(AroundTheCountdown):
     def sleep_for(self, program, seconds):
-        """The machine sleeps for `seconds`: logind announces it, and the program stands still
-        until it wakes. logind's announcement of the wake is the caller's."""
+        """The machine sleeps for `seconds`: logind announces it, and once the program has heard
+        it, as it would before a sleep, the program stands still until it wakes. logind's
+        announcement of the wake is the caller's."""
         self.desktop.announce_sleep(True)
-        time.sleep(1)  # the program hears it before it stands still, as it would before a sleep
+        self.wait_until_heard(program)
         program.send_signal(signal.SIGSTOP)
         time.sleep(seconds)
         program.send_signal(signal.SIGCONT)
 
+    def wait_until_heard(self, program):
+        """Returns once the program has handled what logind announced so far. One thread reads
+        the program's bus connections and hands each signal on to the window's thread as it reads
+        it: the system bus answers a ping to the program after what it sent before, and the
+        window's thread answers a call that came after the ping once it has handled the signal."""
+        system = self.desktop.system_bus_connection()
+        bus = dbus.Interface(system.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
+                             "org.freedesktop.DBus")
+        connections = [name for name in bus.ListNames() if name.startswith(":") and
+                       bus.GetConnectionUnixProcessID(name) == program.pid]
+        self.assertTrue(connections, "the program is on the system bus")
+        for name in connections:
+            system.call_blocking(name, "/", "org.freedesktop.DBus.Peer", "Ping", "", ())
+        dbus.bus.BusConnection(self.desktop.session_bus).call_blocking(
+            f"{INSTANCE_PREFIX}{program.pid}", INSTANCE_PATH, "org.freedesktop.DBus.Properties",
+            "Get", "ss", (COUNTDOWN_INTERFACE, "Counting"))
+
+
+class SleepPastTheMomentTest(Sleeping):
     def test_a_moment_passed_asleep_gets_a_minute_from_the_wake_and_a_notification(self):
         program, window = self.start("--countdown", "0:00:04", "--start",
                                      title="Timer Started ...")
         wait_for(lambda: self.calls("Notify"), 10, "the warning at Start")
         self.sleep_for(program, 4)
-        woke = time.monotonic()
         # A stopped program's clocks show no sleep, as a real sleep's boot-time clock would: it
         # learns of the sleep from logind's announcement alone, which must still hold at its first
         # tick after the wake. The wake's announcement therefore follows that tick.
@@ -151,14 +187,16 @@ class SleepTest(AroundTheCountdown):
         shown = wait_for(self.time_left, 10, "the time left")
         self.assertIn(shown, ("00:01:00", "00:00:59", "00:00:58"))
         self.assertEqual(len(self.desktop.inhibitors()), 1, "the lock is held on")
-        # two ticks after the wake: an action at the wake would have come
-        time.sleep(max(0.0, woke + 2 - time.monotonic()))
+        # the tick after the wake's: one that caught up on the ticks slept through would act
+        wait_for(lambda: self.time_left() != shown, 5, f"the countdown to move on from {shown}")
         self.assertEqual(self.requests(), [], "no action at the wake")
         self.assertEqual(window.title(), "Timer Started ...")
         self.desktop.invoke_notification_action(self.last_notification_id(), "cancel")
         self.wait_for_title(window, "Timer canceled.")
         self.assertEqual(self.requests(), [])
 
+
+class SleepBeforeTheMomentTest(Sleeping):
     def test_a_sleep_that_ends_before_the_moment_changes_nothing(self):
         program, window = self.start("--countdown", "0:00:06", "--start",
                                      title="Timer Started ...")
@@ -169,7 +207,7 @@ class SleepTest(AroundTheCountdown):
         wait_for(self.requests, 15, "the power request")
         elapsed = time.monotonic() - started
         self.assertEqual(self.requests(), ["PowerOff False"])
-        # on its second, about 5 s after Start; acting at the wake would have come after about 3 s
+        # on its second, about 5 s after Start; acting at the wake would have come after about 2 s
         self.assertGreater(elapsed, 4.2)
         self.assertLess(elapsed, 7.5)
         self.assertEqual(len(self.calls("Notify")), 1, "no notification of a wake")
@@ -183,13 +221,12 @@ class WithoutPeersTest(AroundTheCountdown):
             "org.freedesktop.login1.Manager", "Inhibit", "ssss", "h",
             "raise dbus.exceptions.DBusException('not here', "
             "name='org.freedesktop.DBus.Error.AccessDenied')")
-        program, window = self.start("--countdown", "0:00:03", "--start",
-                                     title="Timer Started ...")
+        # a countdown of a second that has ended by the time its window is found
+        program, window = self.start("--countdown", "0:00:02", "--start", title="PowerOff")
         wait_for(self.requests, 10, "the power request")
         self.assertEqual(self.requests(), ["PowerOff False"])
         lines = program.stderr().splitlines()
         self.assertEqual(len([line for line in lines if "inhibitor lock" in line]), 1, lines)
-        self.assertEqual(window.title(), "PowerOff")
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ XFCE = ("org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session
 NO_BUS = "unix:path=/nonexistent/halvora-no-system-bus"
 # How long the program waits for an answer here, in place of D-Bus's own 25 s, which
 # PowerActionsTest's SlowAnswers cover with a time of their own
-ANSWER_TIMEOUT_MS = 1000
+ANSWER_TIMEOUT_MS = 300
 
 
 def raising(name, message):
@@ -123,7 +123,7 @@ class PowerRequestTest(DesktopTestCase):
 
 
 # Each class runs in a desktop of its own (tests/e2e/CMakeLists.txt), side by side.
-class RefusalTest(PowerRequestTest):
+class LogindRefusalTest(PowerRequestTest):
     # logind's other refusals (polkit's denial, a password it would ask for) differ only in the
     # message, which PowerActionsTest's Refusals carry through unchanged
     def test_logind_obeys_a_block_lock_and_names_its_holder(self):
@@ -136,6 +136,8 @@ class RefusalTest(PowerRequestTest):
             '(PID 4242 "restic", user root), reason is "Nightly backup".',
             lambda: len(self.logind_requests()))
 
+
+class SessionManagerRefusalTest(PowerRequestTest):
     def test_the_session_manager_refuses_and_logind_is_never_asked(self):
         manager = SessionManagerMock(self.desktop, raising(
             "org.xfce.SessionManager.Error.Failed",
@@ -149,13 +151,14 @@ class RefusalTest(PowerRequestTest):
         self.assertEqual(self.logind_requests(), [])
 
 
-
-class WithoutPeerTest(PowerRequestTest):
+class NoSystemBusTest(PowerRequestTest):
     def test_there_is_no_system_bus(self):
         self.check_refusal("PowerOff could not be requested: there is no system bus.",
                            lambda: len(self.logind_requests()), per_start=0,
                            DBUS_SYSTEM_BUS_ADDRESS=NO_BUS)
 
+
+class UnownedSessionManagerTest(PowerRequestTest):
     def test_a_session_manager_whose_name_has_no_owner_leaves_the_request_to_logind(self):
         manager = SessionManagerMock(self.desktop, raising(
             "org.freedesktop.DBus.Error.ServiceUnknown",
@@ -180,10 +183,13 @@ class NoAnswerTest(PowerRequestTest):
         program, window = self.start_program(HALVORA_ANSWER_TIMEOUT_MS=str(ANSWER_TIMEOUT_MS))
         started = time.monotonic()
         self.assertEqual(self.start_and_wait_for_the_box(window),
-                         ["Halvora: PowerOff got no answer from systemd-logind within 1 s."])
+                         ["Halvora: PowerOff got no answer from systemd-logind within 0.3 s."])
         waited = time.monotonic() - started
         print(f"the box after {waited:.1f} s", file=sys.stderr)
-        self.assertGreater(waited, ANSWER_TIMEOUT_MS / 1000, "the box came before the answer time")
+        # the request goes out on the countdown's one tick, a second after Start (a coarse timer's
+        # second, which may come a few hundredths early)
+        self.assertGreater(waited, 0.9 + ANSWER_TIMEOUT_MS / 1000,
+                           "the box came before the answer time")
         self.assert_the_clock_runs()
         self.assertEqual(self.logind_requests(), ["PowerOff False"])
         self.close_the_box(window)
