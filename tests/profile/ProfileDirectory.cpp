@@ -6,6 +6,13 @@
 #include <QDir>
 #include <QFile>
 
+ProfileDirectory::ProfileDirectory(const QString& parent)
+    : m_directory(QDir(parent).filePath(QStringLiteral("profile-XXXXXX"))) {
+    if (!m_directory.isValid()) {
+        qFatal("cannot make a directory in %s", qPrintable(parent));
+    }
+}
+
 QByteArray ProfileDirectory::contents() const {
     QFile file(path());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

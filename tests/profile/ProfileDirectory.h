@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -12,6 +13,9 @@
 // named as the program's.
 class ProfileDirectory {
 public:
+    // The directory is made in `parent`.
+    explicit ProfileDirectory(const QString& parent = QDir::tempPath());
+
     QString directory() const { return m_directory.path(); }
     QString path() const { return m_directory.filePath(QStringLiteral("Halvora")); }
 

@@ -148,8 +148,11 @@ private:
     bool m_ended = false;
 };
 
+// On a memory file system, where a save's flushes return at once: on a disk nearly every kill
+// falls inside a flush, and the moments between a save's steps (the write, the name, the rename)
+// would seldom be met; and 200 saves there take seconds.
 TEST(WholeFile, TwoHundredSavesKilledAtRandomMomentsLeaveTheOldFileOrTheNewOneAndNothingElse) {
-    ProfileDirectory directory;
+    ProfileDirectory directory(QStringLiteral("/dev/shm"));
     constexpr int Saves = 5;
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < Saves; ++i) {
