@@ -67,7 +67,9 @@ char* arguments[] = {programName, nullptr};
 int argumentCount = 1;
 
 // What lasts for the whole run: a private directory for the settings file and Qt's runtime files,
-// the one application object and what the windows reach beyond themselves.
+// the one application object and what the windows reach beyond themselves. The directory is on a
+// memory file system: every input saves twice, and on a disk the saves' flushes took most of the
+// run's time.
 struct Run {
     Run() {
         check(directory.isValid(), "a private directory");
@@ -75,7 +77,7 @@ struct Run {
         application = std::make_unique<TApplication>(argumentCount, arguments, regional);
     }
 
-    QTemporaryDir directory;
+    QTemporaryDir directory{QStringLiteral("/dev/shm/settings_restore_fuzzer-XXXXXX")};
     FakeTimeSource regional{twentyFourHourItems()};
     std::unique_ptr<TApplication> application;
     // The clock stands still, so that every window starts alike and an input restores the same
