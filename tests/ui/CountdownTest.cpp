@@ -47,10 +47,12 @@ protected:
                               real.sleep};
     }
 
-    // A second passes, and the countdown's timer is woken as its alarm would wake it.
+    // A second passes, and the window's timers are woken as their alarms would wake them; one
+    // that is switched off does nothing.
     void passASecond() {
         ticks.advance(1000);
         form->TimerTL->deliverDue();
+        form->NowTimer->deliverDue();
     }
 
     FakeElapsedClock ticks;
@@ -89,9 +91,12 @@ TEST_F(MovedClockTest, AFiveSecondCountdownTicksEverySecondAndEndsInOnePowerActi
 
 // The refusal arrives as the peer's answer does: later, through the event loop. The machine is not
 // going down, so the box says why and the clock runs again.
-TEST_F(TimerFormTest, APowerActionThatFailsShowsItsReasonInTheErrorBoxAndTheClockRunsAgain) {
+TEST_F(MovedClockTest, APowerActionThatFailsShowsItsReasonInTheErrorBoxAndTheClockRunsAgain) {
+    ASSERT_EQ(shownBy("TimePickerRC")->text(), "00:00:02");
     click("ButtonStart");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !power.calls.empty(); }, 5000));
+    passASecond();
+    passASecond();
+    ASSERT_EQ(power.calls, std::vector<int>{0});
     auto* clockLabel = control<TLabel>("CurrTimeLabel");
     const QString stopped = clockLabel->text();
     QStringList shown;
@@ -114,8 +119,8 @@ TEST_F(TimerFormTest, APowerActionThatFailsShowsItsReasonInTheErrorBoxAndTheCloc
     EXPECT_EQ(shown,
               QStringList{"Halvora|PowerOff was refused by systemd-logind: Access denied.|stop"});
     clock.advanceSeconds(5);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clockLabel->text() != stopped; }, 3000))
-        << "the clock stands still at " << stopped.toStdString();
+    passASecond();
+    EXPECT_NE(clockLabel->text(), stopped) << "the clock stands still";
     EXPECT_TRUE(control("ButtonStart")->isEnabled());
     EXPECT_EQ(power.calls, std::vector<int>{0});
     EXPECT_EQ(shown.size(), 1);
