@@ -12,7 +12,9 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
 #include <csignal>
@@ -37,15 +39,18 @@ constexpr int waitMs = 10000;
 // Longer than any of the notifier's own steps may take, shorter than a wait for the server would.
 constexpr qint64 withoutWaitingMs = 1000;
 
-// The template's Notify, answering only after `seconds`: a busy server.
+// The template's Notify, after `wait`: a busy server.
+QString notifyAnsweringAfter(const QString& wait) {
+    return wait + QStringLiteral("\n"
+                                 "if args[1]:\n"
+                                 "    ret = args[1]\n"
+                                 "else:\n"
+                                 "    ret = self.next_id\n"
+                                 "    self.next_id += 1\n");
+}
+
 QString notifyAnsweringAfter(double seconds) {
-    return QStringLiteral("__import__('time').sleep(%1)\n"
-                          "if args[1]:\n"
-                          "    ret = args[1]\n"
-                          "else:\n"
-                          "    ret = self.next_id\n"
-                          "    self.next_id += 1\n")
-        .arg(seconds);
+    return notifyAnsweringAfter(QStringLiteral("__import__('time').sleep(%1)").arg(seconds));
 }
 
 // One Notify call as the server got it.
@@ -140,6 +145,21 @@ protected:
         return *m_notifier;
     }
 
+    // Python for a server method that returns only once the test has called release(): a server as
+    // slow as the test needs, however loaded the machine. After 10 s it returns anyway, so that a
+    // notifier that wrongly waits for it fails its test instead of hanging it.
+    QString untilReleased() const {
+        return QStringLiteral("import os, time\n"
+                              "deadline = time.monotonic() + 10\n"
+                              "while not os.path.exists('%1') and time.monotonic() < deadline:\n"
+                              "    time.sleep(0.005)")
+            .arg(m_released);
+    }
+    void release() const {
+        QFile released(m_released);
+        ASSERT_TRUE(released.open(QIODevice::WriteOnly));
+    }
+
     int cancels() const { return m_cancels ? static_cast<int>(m_cancels->count()) : 0; }
 
     // Everything the server sent the notifier before now has reached it and been handled.
@@ -203,6 +223,8 @@ protected:
     }
 
     TestBus m_bus;
+    QTemporaryDir m_directory;
+    const QString m_released = m_directory.filePath(QStringLiteral("released"));
     std::unique_ptr<MockPeer> m_server;
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<QSignalSpy> m_cancels;
@@ -298,7 +320,7 @@ TEST_F(DesktopNotifierTest, TheServersCancelCancelsAlsoWhenItNumbersEveryNotific
 TEST_F(DesktopNotifierTest, WithdrawingDoesNotWaitForAServerThatIsSlowToClose) {
     startServer(withActions);
     ASSERT_EQ(replaceServerMethod(QStringLiteral("CloseNotification"), QStringLiteral("u"), {},
-                                  QStringLiteral("__import__('time').sleep(3)")),
+                                  untilReleased()),
               QString());
     notifier().show(summary, body);
     waitForServerCalls(1);
@@ -307,13 +329,14 @@ TEST_F(DesktopNotifierTest, WithdrawingDoesNotWaitForAServerThatIsSlowToClose) {
     withdrawing.start();
     notifier().withdraw();
     EXPECT_LT(withdrawing.elapsed(), withoutWaitingMs);
+    release();
     EXPECT_EQ(waitForServerCalls(2).closed, std::vector<uint>{1});
 }
 
 TEST_F(DesktopNotifierTest, AWarningWithdrawnBeforeTheServerAnsweredIsClosedWhenTheAnswerComes) {
     startServer(withActions);
     ASSERT_EQ(replaceServerMethod(QStringLiteral("Notify"), QStringLiteral("susssasa{sv}i"),
-                                  QStringLiteral("u"), notifyAnsweringAfter(1.5)),
+                                  QStringLiteral("u"), notifyAnsweringAfter(untilReleased())),
               QString());
     QElapsedTimer showing;
     showing.start();
@@ -321,6 +344,7 @@ TEST_F(DesktopNotifierTest, AWarningWithdrawnBeforeTheServerAnsweredIsClosedWhen
     settle(); // the capabilities are known and the Notify is out
     notifier().withdraw();
     EXPECT_LT(showing.elapsed(), withoutWaitingMs);
+    release();
     const ServerCalls calls = waitForServerCalls(2);
     EXPECT_EQ(calls.order, (std::vector<std::string>{"Notify", "CloseNotification"}));
     EXPECT_EQ(calls.closed, std::vector<uint>{1});
@@ -344,12 +368,13 @@ TEST_F(DesktopNotifierTest, CancelOnALateAnsweredWarningCancelsAndItIsClosedWhen
 TEST_F(DesktopNotifierTest, AShowWhileTheServerHasNotAnsweredReplacesTheWarningWhenItAnswers) {
     startServer(withActions);
     ASSERT_EQ(replaceServerMethod(QStringLiteral("Notify"), QStringLiteral("susssasa{sv}i"),
-                                  QStringLiteral("u"), notifyAnsweringAfter(1)),
+                                  QStringLiteral("u"), notifyAnsweringAfter(untilReleased())),
               QString());
     const std::string later = "PowerOff was due while the computer was asleep.";
     notifier().show(summary, body);
     settle(); // the capabilities are known and the first Notify is out
     notifier().show(summary, later);
+    release();
     const ServerCalls shown = waitForServerCalls(2);
     EXPECT_EQ(shown.notified, (std::vector<Notified>{warning(0, body, cancelAction, 0),
                                                      warning(1, later, cancelAction, 0)}));
@@ -406,7 +431,8 @@ TEST_F(DesktopNotifierTest, ARestartedServerShowsTheWarningAgainAndItsOldNumberM
 // At exit the notifier waits a moment, but no longer, for an answer that names a warning to close.
 struct ExitCase {
     const char* name;
-    double answerAfterSeconds;
+    // none: the server answers once the notifier has gone
+    std::optional<double> answerAfterSeconds;
     std::vector<uint> closed;
 };
 
@@ -418,9 +444,11 @@ class ExitTest : public DesktopNotifierTest, public testing::WithParamInterface<
 
 TEST_P(ExitTest, AWarningStillUnansweredAtExitIsClosedIfTheAnswerComesInAMoment) {
     startServer(withActions);
+    const std::optional<double> answerAfter = GetParam().answerAfterSeconds;
     ASSERT_EQ(replaceServerMethod(QStringLiteral("Notify"), QStringLiteral("susssasa{sv}i"),
                                   QStringLiteral("u"),
-                                  notifyAnsweringAfter(GetParam().answerAfterSeconds)),
+                                  answerAfter ? notifyAnsweringAfter(*answerAfter)
+                                              : notifyAnsweringAfter(untilReleased())),
               QString());
     notifier().show(summary, body);
     settle(); // the capabilities are known and the Notify is out
@@ -428,13 +456,17 @@ TEST_P(ExitTest, AWarningStillUnansweredAtExitIsClosedIfTheAnswerComesInAMoment)
     exiting.start();
     m_notifier.reset();
     EXPECT_LT(exiting.elapsed(), 2 * withoutWaitingMs);
-    QTest::qWait(static_cast<int>(GetParam().answerAfterSeconds * 1000) + 300);
-    EXPECT_EQ(serverCalls().closed, GetParam().closed);
+    if (!answerAfter) {
+        release();
+    }
+    // The server takes its calls one by one: once it tells them, the Notify has been answered,
+    // and a close that was sent has arrived.
+    EXPECT_EQ(waitForServerCalls(1 + GetParam().closed.size()).closed, GetParam().closed);
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopNotifier, ExitTest,
                          testing::Values(ExitCase{"AnsweredSoon", 0.3, {1}},
-                                         ExitCase{"AnsweredTooLate", 3, {}}),
+                                         ExitCase{"AnsweredTooLate", std::nullopt, {}}),
                          [](const testing::TestParamInfo<ExitCase>& info) {
                              return std::string(info.param.name);
                          });
