@@ -12,9 +12,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
 #include <csignal>
@@ -145,21 +143,6 @@ protected:
         return *m_notifier;
     }
 
-    // Python for a server method that returns only once the test has called release(): a server as
-    // slow as the test needs, however loaded the machine. After 10 s it returns anyway, so that a
-    // notifier that wrongly waits for it fails its test instead of hanging it.
-    QString untilReleased() const {
-        return QStringLiteral("import os, time\n"
-                              "deadline = time.monotonic() + 10\n"
-                              "while not os.path.exists('%1') and time.monotonic() < deadline:\n"
-                              "    time.sleep(0.005)")
-            .arg(m_released);
-    }
-    void release() const {
-        QFile released(m_released);
-        ASSERT_TRUE(released.open(QIODevice::WriteOnly));
-    }
-
     int cancels() const { return m_cancels ? static_cast<int>(m_cancels->count()) : 0; }
 
     // Everything the server sent the notifier before now has reached it and been handled.
@@ -223,8 +206,7 @@ protected:
     }
 
     TestBus m_bus;
-    QTemporaryDir m_directory;
-    const QString m_released = m_directory.filePath(QStringLiteral("released"));
+    HeldAnswer m_held;
     std::unique_ptr<MockPeer> m_server;
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<QSignalSpy> m_cancels;
@@ -320,7 +302,7 @@ TEST_F(DesktopNotifierTest, TheServersCancelCancelsAlsoWhenItNumbersEveryNotific
 TEST_F(DesktopNotifierTest, WithdrawingDoesNotWaitForAServerThatIsSlowToClose) {
     startServer(withActions);
     ASSERT_EQ(replaceServerMethod(QStringLiteral("CloseNotification"), QStringLiteral("u"), {},
-                                  untilReleased()),
+                                  m_held.code()),
               QString());
     notifier().show(summary, body);
     waitForServerCalls(1);
@@ -329,14 +311,14 @@ TEST_F(DesktopNotifierTest, WithdrawingDoesNotWaitForAServerThatIsSlowToClose) {
     withdrawing.start();
     notifier().withdraw();
     EXPECT_LT(withdrawing.elapsed(), withoutWaitingMs);
-    release();
+    m_held.release();
     EXPECT_EQ(waitForServerCalls(2).closed, std::vector<uint>{1});
 }
 
 TEST_F(DesktopNotifierTest, AWarningWithdrawnBeforeTheServerAnsweredIsClosedWhenTheAnswerComes) {
     startServer(withActions);
     ASSERT_EQ(replaceServerMethod(QStringLiteral("Notify"), QStringLiteral("susssasa{sv}i"),
-                                  QStringLiteral("u"), notifyAnsweringAfter(untilReleased())),
+                                  QStringLiteral("u"), notifyAnsweringAfter(m_held.code())),
               QString());
     QElapsedTimer showing;
     showing.start();
@@ -344,7 +326,7 @@ TEST_F(DesktopNotifierTest, AWarningWithdrawnBeforeTheServerAnsweredIsClosedWhen
     settle(); // the capabilities are known and the Notify is out
     notifier().withdraw();
     EXPECT_LT(showing.elapsed(), withoutWaitingMs);
-    release();
+    m_held.release();
     const ServerCalls calls = waitForServerCalls(2);
     EXPECT_EQ(calls.order, (std::vector<std::string>{"Notify", "CloseNotification"}));
     EXPECT_EQ(calls.closed, std::vector<uint>{1});
@@ -368,13 +350,13 @@ TEST_F(DesktopNotifierTest, CancelOnALateAnsweredWarningCancelsAndItIsClosedWhen
 TEST_F(DesktopNotifierTest, AShowWhileTheServerHasNotAnsweredReplacesTheWarningWhenItAnswers) {
     startServer(withActions);
     ASSERT_EQ(replaceServerMethod(QStringLiteral("Notify"), QStringLiteral("susssasa{sv}i"),
-                                  QStringLiteral("u"), notifyAnsweringAfter(untilReleased())),
+                                  QStringLiteral("u"), notifyAnsweringAfter(m_held.code())),
               QString());
     const std::string later = "PowerOff was due while the computer was asleep.";
     notifier().show(summary, body);
     settle(); // the capabilities are known and the first Notify is out
     notifier().show(summary, later);
-    release();
+    m_held.release();
     const ServerCalls shown = waitForServerCalls(2);
     EXPECT_EQ(shown.notified, (std::vector<Notified>{warning(0, body, cancelAction, 0),
                                                      warning(1, later, cancelAction, 0)}));
@@ -448,7 +430,7 @@ TEST_P(ExitTest, AWarningStillUnansweredAtExitIsClosedIfTheAnswerComesInAMoment)
     ASSERT_EQ(replaceServerMethod(QStringLiteral("Notify"), QStringLiteral("susssasa{sv}i"),
                                   QStringLiteral("u"),
                                   answerAfter ? notifyAnsweringAfter(*answerAfter)
-                                              : notifyAnsweringAfter(untilReleased())),
+                                              : notifyAnsweringAfter(m_held.code())),
               QString());
     notifier().show(summary, body);
     settle(); // the capabilities are known and the Notify is out
@@ -457,7 +439,7 @@ TEST_P(ExitTest, AWarningStillUnansweredAtExitIsClosedIfTheAnswerComesInAMoment)
     m_notifier.reset();
     EXPECT_LT(exiting.elapsed(), 2 * withoutWaitingMs);
     if (!answerAfter) {
-        release();
+        m_held.release();
     }
     // The server takes its calls one by one: once it tells them, the Notify has been answered,
     // and a close that was sent has arrived.

@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QFile>
 #include <QTest>
 #include <QVariant>
 
@@ -117,4 +118,19 @@ bool roundTrip(const QDBusConnection& bus, const QString& service) {
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &watcher,
                      [&answered] { answered = true; });
     return QTest::qWaitFor([&answered] { return answered; }, 20000);
+}
+
+QString HeldAnswer::code() const {
+    return QStringLiteral("import os, time\n"
+                          "deadline = time.monotonic() + 10\n"
+                          "while not os.path.exists('%1') and time.monotonic() < deadline:\n"
+                          "    time.sleep(0.005)\n")
+        .arg(m_directory.filePath(QStringLiteral("released")));
+}
+
+void HeldAnswer::release() const {
+    QFile released(m_directory.filePath(QStringLiteral("released")));
+    if (!released.open(QIODevice::WriteOnly)) {
+        qFatal("cannot release the held answer");
+    }
 }

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariantList>
 #include <vector>
 
@@ -43,6 +44,20 @@ void clearMockCalls(const QDBusConnection& bus, const MockObject& object);
 // The mock's answer to a call of the Mock interface, empty on success.
 QString callMock(const QDBusConnection& bus, const MockObject& object, const QString& method,
                  const QVariantList& arguments);
+
+// A mocked method's code that returns only once the test has called release(): a peer as slow as
+// the test needs, however loaded the machine, where a fixed sleep would have to outlast the
+// program's patience by a margin. After 10 s it returns anyway, so that a program that wrongly
+// waits for it fails its test instead of hanging it. The peer takes its calls one at a time: until
+// then it answers nothing else either.
+class HeldAnswer {
+public:
+    QString code() const;
+    void release() const;
+
+private:
+    QTemporaryDir m_directory;
+};
 
 // One round trip to the peer over this connection. Answers arrive in order, so when it returns,
 // every answer the peer gave before on this connection has been delivered and handled. For a

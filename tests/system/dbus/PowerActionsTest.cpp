@@ -489,14 +489,16 @@ class SlowAnswers : public OnDesktop, public testing::TestWithParam<AnswerCase> 
 TEST_P(SlowAnswers, AreToldAsNoAnswer) {
     const AnswerCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(prepare(c.desktop, shortAnswerTimeout));
+    const HeldAnswer held;
     ASSERT_NO_FATAL_FAILURE(answerWith(c.desktop, c.byLogind, c.interface, c.method, c.inSignature,
-                                       c.outSignature, QStringLiteral("time.sleep(1.5)")));
+                                       c.outSignature, held.code()));
     const Recorded expected = withThisPid(c.expected);
 
     actions().perform(c.actionIndex);
 
     ASSERT_TRUE(waitForFailure()) << testing::PrintToString(recorded());
-    settle(); // the mock has woken and answered, too late
+    held.release();
+    settle(); // the mock has answered, too late
     EXPECT_EQ(m_failures.messages, Calls{c.shown});
     EXPECT_EQ(reportLines(m_stderr.text()), Calls{reportLine(c.shown, c.errorName)});
     EXPECT_EQ(recorded(), expected);
@@ -744,9 +746,10 @@ TEST(SlowSessionManager, IsNotWaitedFor) {
     ASSERT_TRUE(mock.waitUntilServing()) << mock.failure().toStdString();
     const QTemporaryDir scratch;
     const QString asked = scratch.filePath(QStringLiteral("asked"));
+    const HeldAnswer held;
     ASSERT_TRUE(addMockMethod(bus.connection(), xfce, QStringLiteral("org.xfce.Session.Manager"),
                               QStringLiteral("Shutdown"), QStringLiteral("b"), {},
-                              QStringLiteral("open('%1', 'w').close(); time.sleep(2)").arg(asked))
+                              QStringLiteral("open('%1', 'w').close()\n").arg(asked) + held.code())
                     .isEmpty());
     StderrCapture standardError;
     FailureLog failures;
@@ -768,7 +771,9 @@ TEST(SlowSessionManager, IsNotWaitedFor) {
     EXPECT_LT(clock.elapsed(), 1000);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(asked); }, answerTimeoutMs));
-    // Answered once the mock has slept and answered the request.
+    // Released from the event loop, which a wait for the answer would hold up until the mock
+    // gives up holding it; answered once the mock has answered the request.
+    held.release();
     EXPECT_TRUE(roundTrip(bus.connection(), xfce.service));
     EXPECT_LT(longestPause, 1000);
 
