@@ -158,12 +158,12 @@ class OptionsTest(DesktopTestCase):
         text = read_accessible(self.desktop, *arguments)
         return text.strip() if text is not None else None
 
-    def start(self, *arguments, restored=None, title="Halvora"):
+    def start(self, *arguments, restored=None, title="Halvora", **environment):
         settings = self.desktop.settings_directory()
         write_settings(settings, **(restored or RESTORED))
         program = self.enterContext(Program(self.desktop, PROGRAM, settings=settings,
                                             arguments=arguments,
-                                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+                                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **environment))
         return program, program.main_window(title=title)
 
     def exit_and_read_settings(self, program, window):
@@ -212,32 +212,41 @@ class OptionsTest(DesktopTestCase):
 
     def test_start_presses_start_and_the_countdown_ends_in_the_chosen_request(self):
         earlier = len(self.desktop.power_requests())
-        program, window = self.start("--countdown", "0:00:03", "--action", "reboot", "--start",
+        program, window = self.start("--countdown", "0:00:01", "--action", "reboot", "--start",
                                      title="Timer Started ...")
         started = time.monotonic()
         wait_for(lambda: self.desktop.power_requests()[earlier:], 10, "a power request")
-        self.assertLess(time.monotonic() - started, 4.5)
+        self.assertLess(time.monotonic() - started, 2.5, "the countdown ran from the window's map")
         self.assertEqual(self.desktop.power_requests()[earlier:], ["Reboot False"])
         wait_for(lambda: window.title() == "ReBoot", 10, "the caption of the expiry")
 
     def test_start_with_a_moment_already_past_starts_nothing_and_says_so_on_stderr(self):
-        # Start only beeps then, which a terminal does not show: one line says why.
+        # Start only beeps then, which a terminal does not show: one line says why. The cases run
+        # side by side, each in a program of its own.
+        cases = {}
         for arguments, line in (
                 (["--at", "2026-12-31 23:59"], "2026-12-31 23:59 has passed"),
                 (["--at", "00:00:01"], f"{datetime.date.today():%Y-%m-%d} 00:00:01 has passed"),
                 (["--countdown", "0:00:00"], "the countdown is 0:00:00")):
+            program, window = self.start(*arguments, "--start",
+                                         QT_LOGGING_RULES="halvora.timer.debug=true")
+            cases[tuple(arguments)] = program, window, f"halvora: {line}: nothing was started\n"
+        earlier = len(self.desktop.power_requests())
+        for arguments, (program, window, expected) in cases.items():
             with self.subTest(arguments=arguments):
-                earlier = len(self.desktop.power_requests())
-                program, window = self.start(*arguments, "--start")
-                expected = f"halvora: {line}: nothing was started\n"
-                wait_for(lambda: expected in program.stderr(), 20, "the line on stderr")
-                time.sleep(1.5)
+                # The clock ticks on after the line, as it does only while nothing counts down;
+                # a countdown started all the same would have ended at this tick.
+                wait_for(lambda: "tick NowTimer" in program.stderr().partition(expected)[2], 20,
+                         "the line on stderr and the clock's tick after it")
+                self.assertNotIn("tick TimerTL", program.stderr())
                 self.assertEqual(window.title(), "Halvora")
-                self.assertEqual(self.desktop.power_requests()[earlier:], [])
                 self.assertEqual(program.stderr().count("nothing was started"), 1)
+        self.assertEqual(self.desktop.power_requests()[earlier:], [])
+        for arguments, (program, window, _) in cases.items():
+            with self.subTest(arguments=arguments):
+                window.focus()  # in front of the others, whose windows may cover its buttons
                 self.assertEqual(self.exit_and_read_settings(program, window)["AppEdit_Text"],
                                  "restored", "the window goes on as before")
-
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -169,11 +169,13 @@ class PanelItemTest(unittest.TestCase):
         return bool(node and node.get("visible") and node.get("focused"))
 
     def test_the_item_goes_when_the_countdown_ends_and_when_the_program_exits(self):
-        expiring = self.start("--countdown", "0:00:06", "--start")
+        # The item's whole is the time left at the first tick, 4 s: 2 s left are half of it, a
+        # second before the expiry.
+        expiring = self.start("--countdown", "0:00:05", "--start")
         _, item = self.item(expiring)
         if SCREENSHOT:
             # the README's picture: half of the countdown left
-            wait_for(lambda: self.tooltip(item).startswith("PowerOff in 00:00:03"), 10,
+            wait_for(lambda: self.tooltip(item).startswith("PowerOff in 00:00:02"), 10,
                      "half of the countdown to pass")
             time.sleep(0.3)  # for the bar to draw the icon of this tick
             shot = self.desktop.path("panel.png")
@@ -264,14 +266,19 @@ class WithoutPanelTest(unittest.TestCase):
 
     def test_the_countdown_runs_and_nothing_is_said(self):
         with PrivateDesktop() as desktop:
-            with Program(desktop, PROGRAM, arguments=("--countdown", "0:30:00", "--start")) as program:
+            with Program(desktop, PROGRAM, arguments=("--countdown", "0:30:00", "--start"),
+                         QT_LOGGING_RULES="halvora.timer.debug=true") as program:
                 window = program.main_window(title="Timer Started ...")
-                time.sleep(2.5)
+                # the second tick's line: the first tick, which shows an item where a panel
+                # takes one, has been handled
+                wait_for(lambda: program.stderr().count("tick TimerTL") >= 2, 10, "two ticks")
                 self.assertEqual(window.title(), "Timer Started ...")
                 bus = dbus.bus.BusConnection(desktop.session_bus)
                 self.assertFalse([name for name in bus.list_names()
                                   if name.startswith("org.kde.StatusNotifier")])
-                self.assertEqual(program.stderr(), "")
+                said = [line for line in program.stderr().splitlines()
+                        if not line.startswith("halvora.timer: ")]
+                self.assertEqual(said, [])
 
 
 if __name__ == "__main__":

@@ -20,24 +20,30 @@ SCREENSHOT = os.environ.get("HALVORA_E2E_SCREENSHOT")
 # the icon's sizes that the package installs, one folder each: 16x16, 22x22, ...
 ICON_THEME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "icons",
                           "hicolor")
-LIFECYCLE_LOG = {"QT_LOGGING_RULES": "halvora.lifecycle.debug=true"}
+# the close queries, and the ticks of the window's timers
+PROGRAM_LOG = {"QT_LOGGING_RULES": "halvora.lifecycle.debug=true\nhalvora.timer.debug=true"}
 CLOSE_QUERY = re.compile(r"^halvora\.lifecycle: .*close query", re.MULTILINE | re.IGNORECASE)
 
 
 class DesktopTest(DesktopTestCase):
     def start(self):
-        program = self.enterContext(Program(self.desktop, PROGRAM, **LIFECYCLE_LOG))
+        program = self.enterContext(Program(self.desktop, PROGRAM, **PROGRAM_LOG))
         return program, program.main_window()
+
+
+# Sizes a user drags the window to: the width follows, the height springs back.
+RESIZES = {"narrower_and_taller": (640, 500), "wider_and_lower": (1000, 120),
+           "taller_only": (None, 600)}
 
 
 class WindowTest(DesktopTest):
     def test_the_window_maps_with_its_client_area_ending_at_the_current_time_box(self):
-        _, window = self.start()
+        program, window = self.start()
         self.assertEqual(window.geometry()[1], ui.fitted_client_height(self.text_height))
         if SCREENSHOT:
-            time.sleep(1.5)  # the clock has ticked once
+            # the clock has ticked once: the window has long been drawn
+            wait_for(lambda: "tick NowTimer" in program.stderr(), 10, "the clock's first tick")
             self.desktop.screenshot(SCREENSHOT)
-
 
     def test_the_window_offers_its_icon_at_every_size_that_the_package_installs(self):
         _, window = self.start()
@@ -49,29 +55,22 @@ class WindowTest(DesktopTest):
                            for size in os.listdir(ICON_THEME) if re.fullmatch(r"\d+x\d+", size))
         self.assertEqual(offered, installed)
 
-
-# Sizes a user drags the window to: the width follows, the height springs back.
-RESIZES = {"narrower_and_taller": (640, 500), "wider_and_lower": (1000, 120),
-           "taller_only": (None, 600)}
-
-
-def resize_test(width, height):
-    def test(self):
-        _, window = self.start()
+    def test_resized_the_window_keeps_the_fitted_height(self):
+        # A program for each size, resized side by side, so that one wait for a late second
+        # resize serves them all.
         fitted = ui.fitted_client_height(self.text_height)
-        expected_width = width or window.geometry()[0]
-        window.resize(expected_width, height)
-        wait_for(lambda: window.geometry() == (expected_width, fitted), 10,
-                 f"the client area to become {expected_width}x{fitted}")
+        resized = {}
+        for name, (width, height) in RESIZES.items():
+            _, window = self.start()
+            expected = (width or window.geometry()[0], fitted)
+            window.resize(expected[0], height)
+            resized[name] = window, expected
+        for name, (window, expected) in resized.items():
+            wait_for(lambda: window.geometry() == expected, 10,
+                     f"the client area of {name} to become {expected[0]}x{expected[1]}")
         time.sleep(0.5)  # a late second resize would show now
-        self.assertEqual(window.geometry(), (expected_width, fitted))
-
-    return test
-
-
-for name, (width, height) in RESIZES.items():
-    setattr(WindowTest, f"test_resized_{name}_keeps_the_fitted_height", resize_test(width, height))
-
+        for name, (window, expected) in resized.items():
+            self.assertEqual(window.geometry(), expected, name)
 
 # Every way a user or the desktop ends the program.
 def alt_f4(test, program, window):
@@ -122,8 +121,8 @@ for name, end in ENDINGS.items():
 class CountdownTest(DesktopTest):
     desktop_options = {"accessibility": True}
 
-    def start(self):
-        program = self.enterContext(Program(self.desktop, PROGRAM,
+    def start(self, settings=None):
+        program = self.enterContext(Program(self.desktop, PROGRAM, settings=settings,
                                             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
         return program, program.main_window()
 
@@ -138,26 +137,31 @@ class CountdownTest(DesktopTest):
         return (read_accessible(self.desktop, "text", "Countdown") or "").strip()
 
     def test_a_countdown_typed_after_a_double_click_ends_in_one_power_off_request(self):
-        program, window = self.start()
+        # The window opens with 12 hours, restored: a typed duration that did not take would
+        # never end within the test.
+        settings = self.desktop.settings_directory()
+        with open(os.path.join(settings, "Halvora"), "w", encoding="utf-8") as text:
+            text.write("[TTimerForm]\nTimePickerRC_Time=0.5\n")
+        program, window = self.start(settings)
+        wait_for(lambda: self.countdown_shown() == "12:00:00", 10, "the restored countdown")
         earlier = len(self.desktop.power_requests())
 
         def requests():
             return self.desktop.power_requests()[earlier:]
 
-        ui.set_countdown(window, self.text_height, "00:00:05")
-        wait_for(lambda: self.countdown_shown() == "00:00:05", 10, "the typed countdown")
+        ui.set_countdown(window, self.text_height, "00:00:02")
+        wait_for(lambda: self.countdown_shown() == "00:00:02", 10, "the typed countdown")
         ui.press(window, "ButtonStart", self.text_height)
         started = time.monotonic()
         self.assertEqual(self.caption_after(window, "Halvora"), "Timer Started ...")
-        wait_for(requests, 15, "a power request")
+        wait_for(requests, 10, "a power request")
         elapsed = time.monotonic() - started
         self.assertEqual(requests(), ["PowerOff False"])
-        # the first tick after which at most one second is left: 4 or 5 s after Start; the
-        # duration the window opens with, 2 s, would end sooner
-        self.assertGreater(elapsed, 3.5, "the request came before the countdown had run")
-        self.assertLess(elapsed, 6.5, "the request came late")
+        # the first tick after which at most one second is left, a second after Start
+        self.assertGreater(elapsed, 0.5, "the request came before the countdown had run")
+        self.assertLess(elapsed, 3.5, "the request came late")
         self.assertEqual(self.caption_after(window, "Timer Started ..."), "PowerOff")
-        time.sleep(1.5)
+        time.sleep(1.5)  # a second request would come at the next tick
         self.assertEqual(requests(), ["PowerOff False"])
         self.assertIsNone(program.process.poll(), "the program ended without the session ending")
 
