@@ -8,6 +8,8 @@ program's standard error says that Escape was not pressed, and the power request
 same. The other ways a window can fail to take the focus (it destroys itself when focused), and
 each without a window manager, are X11WindowSystemTest's, on the same openbox."""
 
+import ctypes
+import itertools
 import os
 import subprocess
 import time
@@ -22,11 +24,55 @@ NOT_PRESSED = ('halvora: Escape was not pressed: the window "My MIXMP3 Player" d
                'keyboard focus\n')
 
 
+CLIENT_MESSAGE = 33  # X's event type
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("size", ctypes.c_long * 24)]
+
+
+def send_marker(display, window, number):
+    """Sends the test window a marker message, which it logs after every event the X server had
+    queued for it before."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(XEvent)]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    try:
+        event = XEvent()
+        event.xclient.type = CLIENT_MESSAGE
+        event.xclient.window = window
+        event.xclient.message_type = xlib.XInternAtom(connection, b"_HALVORA_TEST_MARKER", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = number
+        xlib.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
+        xlib.XSync(connection, 0)
+    finally:
+        xlib.XCloseDisplay(connection)
+
+
+MARKERS = itertools.count(1)
+
+
 class TestWindow:
     """A window of the x11_test_window program, which logs the focus and the keys it receives."""
 
     def __init__(self, desktop, name, title, state, focus):
         self.log = desktop.path(f"{name}-{time.monotonic_ns()}.log")
+        self.display = desktop.display
         self.process = subprocess.Popen(
             [TEST_WINDOW, desktop.display, self.log, title, "net", state, focus],
             stdout=subprocess.PIPE, text=True, preexec_fn=end_with_parent)
@@ -40,6 +86,12 @@ class TestWindow:
 
     def keys(self):
         return [line for line in self.lines() if line.startswith(("press ", "release "))]
+
+    def catch_up(self):
+        """Waits until the window has logged every event that the X server had for it."""
+        marker = next(MARKERS)
+        send_marker(self.display, int(self.id), marker)
+        wait_for(lambda: f"marker {marker}" in self.lines(), 10, f"marker {marker} in the log")
 
     def stop(self):
         stop_process(self.process)
@@ -70,8 +122,9 @@ class CloserTest(DesktopTestCase):
         wait_for(lambda: self.focused() == editor.id, 10, "the editor to have the focus")
         wait_for(lambda: self.desktop.power_requests()[earlier:], 15, "a power request")
         self.assertEqual(self.desktop.power_requests()[earlier:], ["PowerOff False"])
-        # anything pressed went before the request; give the windows a moment to log it
-        time.sleep(0.5)
+        # anything pressed went to the X server before the request
+        for window in (editor, found):
+            window.catch_up()
         self.assertEqual(editor.keys(), [], "the editor had the focus before: no key for it")
         return program
 
