@@ -41,14 +41,17 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -181,6 +184,17 @@ AroundTheWindow connectToTheDesktop(TApplication& application, const Clock& cloc
     return around;
 }
 
+// One round trip on the toolkit's own connection: every request it made has been carried out.
+// QGuiApplication::sync() would deliver pending events besides, from inside the window's show.
+void awaitTheServer() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 void prepareThePlatform(TApplication& application) {
     // The plugins the program runs on, the platform with its theme and input method, are loaded
     // with the application object. Every image it shows is a PNG, which Qt reads itself; without
@@ -194,6 +208,8 @@ void prepareThePlatform(TApplication& application) {
     // The window opens within reach with its frame from the first map. A window manager answers at
     // once; one that keeps silent holds the window's first appearance up briefly.
     application.setFrameForecast([](WId window) {
+        // The stand-in that the window manager is asked about copies what the server has.
+        awaitTheServer();
         return forecastFrame(std::string(), window, std::chrono::milliseconds(200));
     });
 }

@@ -61,6 +61,41 @@ bool awaitEvent(Display* display, SteadyClock::time_point deadline) {
     return poll(&connection, 1, static_cast<int>(left.count())) > 0 && XPending(display) > 0;
 }
 
+// An unmapped window of the same size and properties, which the window manager frames alike. The
+// window itself is not asked about: a window manager may answer by configuring the window it is
+// asked about as though it were already inside its frame (openbox tells it that it lies at the
+// frame's inner corner of the screen, and moves it there when its size breaks its own hints), and
+// the toolkit would take that for the place the window was given. The program's id stays off the
+// stand-in, so that nothing looking for the program's windows finds it in its short life; it ends
+// with the connection.
+std::optional<Window> standInFor(Display* display, Window window) {
+    const X11ErrorTrap trap(display);
+    Window root = None;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) == 0) {
+        return std::nullopt;
+    }
+    const Window standIn = XCreateSimpleWindow(display, root, x, y, width, height, border, 0, 0);
+    const Atom processId = XInternAtom(display, "_NET_WM_PID", False);
+    int count = 0;
+    const std::unique_ptr<Atom, int (*)(void*)> names(XListProperties(display, window, &count),
+                                                      XFree);
+    for (int index = 0; index < count; ++index) {
+        const Atom name = names.get()[index];
+        const PropertyValue value(display, window, name, AnyPropertyType);
+        if (name != processId && value.exists()) {
+            XChangeProperty(display, standIn, name, value.type(), value.format(), PropModeReplace,
+                            value.bytes(), static_cast<int>(value.items()));
+        }
+    }
+    return standIn;
+}
+
 } // namespace
 
 QMargins forecastFrame(const std::string& displayName, unsigned long window,
@@ -76,11 +111,15 @@ QMargins forecastFrame(const std::string& displayName, unsigned long window,
         return {};
     }
     const auto deadline = SteadyClock::now() + wait;
+    const std::optional<Window> standIn = standInFor(display.get(), window);
+    if (!standIn) {
+        return {};
+    }
     // Selected before asking, so that the answer cannot come unseen in between.
-    XSelectInput(display.get(), window, PropertyChangeMask);
+    XSelectInput(display.get(), *standIn, PropertyChangeMask);
     XEvent ask{};
     ask.xclient.type = ClientMessage;
-    ask.xclient.window = window;
+    ask.xclient.window = *standIn;
     ask.xclient.message_type = request;
     ask.xclient.format = 32;
     XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
@@ -91,7 +130,7 @@ QMargins forecastFrame(const std::string& displayName, unsigned long window,
         XNextEvent(display.get(), &event);
         if (event.type == PropertyNotify && event.xproperty.atom == answer &&
             event.xproperty.state == PropertyNewValue) {
-            return extents(display.get(), window, answer).value_or(QMargins());
+            return extents(display.get(), *standIn, answer).value_or(QMargins());
         }
     }
     return {};

@@ -29,6 +29,8 @@ public:
     bool is(Atom type, int format) const {
         return exists() && m_type == type && m_format == format;
     }
+    Atom type() const { return m_type; }
+    int format() const { return m_format; }
     unsigned long items() const { return m_items; }
     const unsigned char* bytes() const { return m_data; }
     // Xlib hands out 32-bit items as longs.
