@@ -31,6 +31,15 @@ class DragTest(DesktopTestCase):
         time.sleep(self.PAUSE)
         self.desktop.run("xdotool", "mouseup", "1")
 
+    def window_manager_view(self, window):
+        """What the window manager has of the window and the focus, and what it said."""
+        with open(self.desktop.path("openbox.log"), encoding="utf-8", errors="replace") as log:
+            said = log.read()
+        return (self.desktop.run("xprop", "-id", window.id, "_NET_WM_STATE",
+                                 "_NET_WM_ALLOWED_ACTIONS", "WM_NORMAL_HINTS", "WM_STATE")
+                + self.desktop.run("xprop", "-root", "_NET_ACTIVE_WINDOW")
+                + f"the window: {int(window.id):#x}; openbox said: {said!r}")
+
     def start_on_the_screen(self):
         settings = self.desktop.settings_directory()
         with open(os.path.join(settings, "Halvora"), "w", encoding="utf-8") as text:
@@ -66,7 +75,11 @@ class DragTest(DesktopTestCase):
         normal_width = window.geometry()[0]
         window.focus()
         window.keys("super+Up")  # the window manager's maximise
-        wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in window.states(), 10, "maximised")
+        try:
+            wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in window.states(), 10, "maximised")
+        except TimeoutError as missed:
+            raise AssertionError(f"{missed}; as the window manager sees it:\n"
+                                 + self.window_manager_view(window)) from None
         wait_for(lambda: window.geometry()[1] == fitted, 1,
                  "the maximised window to keep the fitted height")
         self.assertGreater(window.geometry()[0], normal_width, "the width follows")
