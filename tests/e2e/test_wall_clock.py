@@ -26,6 +26,10 @@ SHIFT = os.path.join(HELPERS, "wall-clock-shift.so")
 ZONES = "/usr/share/zoneinfo"
 BERLIN = "Europe/Berlin"
 LONDON = "Europe/London"
+# How long before its moment a case sets the wall clock, so that the test's patience is all that
+# waits: more than the second by which the program's one-second tick may act early and the second
+# allowed late, so that acting at the setting itself would fall outside the tolerance.
+BEFORE = 3
 
 
 def instant(zone, *fields, fold=0):
@@ -90,57 +94,70 @@ class WallClock(unittest.TestCase):
         """The time left as the window shows it, days and all."""
         return wait_for(lambda: self.labels("Time Left"), 10, "the time left")[0]
 
+    def wait_for_time_left(self, pattern, what):
+        """Waits until the window's time left matches the pattern: the program's tick shows it."""
+        wait_for(lambda: [left for left in self.labels("Time Left") if re.match(pattern, left)],
+                 10, what)
+
+    def set_wall_clock_before(self, moment):
+        self.set_wall_clock(moment - BEFORE)
+
     def assert_acts_at(self, moment, timeout=10):
         [acted] = wait_for(self.requests, timeout, "the power request")
         self.assertLessEqual(abs(acted - moment), 1.0,
                              f"acted at {acted - moment:+.3f} s from the moment")
 
-    def assert_no_action_until(self, seconds):
-        """Nothing is requested until the wall clock reads `seconds`."""
-        time.sleep(max(0.0, seconds - self.wall_clock()))
-        self.assertEqual(self.requests(), [], "acted before the wall clock reached the moment")
-
 
 class DaylightSavingTest(WallClock):
     def test_spring_forward_acts_at_the_wall_clock_moment_not_an_hour_later(self):
-        self.start(BERLIN, instant(BERLIN, 2027, 3, 28, 1, 59, 52), "03:00:00")
-        self.assertRegex(self.time_left(), r"^00:00:0\d$")
-        self.assert_acts_at(instant(BERLIN, 2027, 3, 28, 3, 0, 0))
+        self.start(BERLIN, instant(BERLIN, 2027, 3, 28, 1, 59, 30), "03:00:00")
+        # half a minute of real time, the skipped hour left out
+        self.assertRegex(self.time_left(), r"^00:00:[0-3]\d$")
+        moment = instant(BERLIN, 2027, 3, 28, 3, 0, 0)
+        # from here the wall clock runs through the change to the moment
+        self.set_wall_clock_before(moment)
+        self.assert_acts_at(moment)
 
     def test_autumn_counts_the_hour_the_clocks_go_back(self):
-        self.start(BERLIN, instant(BERLIN, 2027, 10, 31, 2, 59, 52), "03:00:00")
-        self.assertRegex(self.time_left(), r"^01:00:0\d$")
-        # past 03:00 of the first reading of 02:59:52, and a second more
-        self.assert_no_action_until(instant(BERLIN, 2027, 10, 31, 2, 0, 1, fold=1))
-        # the test's own patience: the wall clock set on to a few seconds before the moment
-        self.set_wall_clock(instant(BERLIN, 2027, 10, 31, 2, 59, 57, fold=1))
-        self.assert_acts_at(instant(BERLIN, 2027, 10, 31, 3, 0, 0))
+        self.start(BERLIN, instant(BERLIN, 2027, 10, 31, 2, 59, 30), "03:00:00")
+        self.assertRegex(self.time_left(), r"^01:00:[0-3]\d$")
+        # through the first reading of 03:00, where the clocks go back to 02:00: the count goes on
+        self.set_wall_clock(instant(BERLIN, 2027, 10, 31, 2, 59, 58))
+        self.wait_for_time_left(r"^00:59:5\d$", "the count into the repeated hour")
+        self.assertEqual(self.requests(), [], "acted where the clocks go back")
+        moment = instant(BERLIN, 2027, 10, 31, 3, 0, 0)
+        self.set_wall_clock_before(moment)
+        self.assert_acts_at(moment)
 
 
 class WallClockSetTest(WallClock):
-    def test_a_wall_clock_set_forward_an_hour_acts_at_its_moment(self):
-        self.start(BERLIN, instant(BERLIN, 2027, 6, 15, 12, 0, 0), "13:00:08")
-        self.set_wall_clock(self.wall_clock() + 3600)
-        self.assert_acts_at(instant(BERLIN, 2027, 6, 15, 13, 0, 8))
+    def test_a_wall_clock_set_forward_acts_at_its_moment(self):
+        self.start(BERLIN, instant(BERLIN, 2027, 6, 15, 12, 0, 0), "13:00:00")
+        moment = instant(BERLIN, 2027, 6, 15, 13, 0, 0)
+        # forward by an hour, less the seconds that the test then waits
+        self.set_wall_clock_before(moment)
+        self.assert_acts_at(moment)
 
     def test_a_wall_clock_set_back_an_hour_acts_when_it_reaches_the_moment_again(self):
-        started = time.monotonic()
-        self.start(BERLIN, instant(BERLIN, 2027, 6, 15, 12, 0, 0), "12:00:08")
+        # the moment three seconds on, as the window shows a fraction of a second after the start:
+        # the wall clock is set back well before the last second, where a tick may act
+        self.start(BERLIN, instant(BERLIN, 2027, 6, 15, 12, 0, 0), "12:00:03")
         self.set_wall_clock(self.wall_clock() - 3600)
+        moment = instant(BERLIN, 2027, 6, 15, 12, 0, 3)
         # the moment by elapsed time from Start, and a second more
-        time.sleep(max(0.0, started + 9 - time.monotonic()))
+        time.sleep(max(0.0, moment + 1 - (self.wall_clock() + 3600)))
         self.assertEqual(self.requests(), [], "acted by elapsed time")
         self.assertRegex(self.time_left(), r"^00:5\d:\d\d$")
-        self.set_wall_clock(instant(BERLIN, 2027, 6, 15, 12, 0, 5))
-        self.assert_acts_at(instant(BERLIN, 2027, 6, 15, 12, 0, 8))
+        self.set_wall_clock_before(moment)
+        self.assert_acts_at(moment)
 
 
 class TimeZoneTest(WallClock):
     def test_a_new_time_zone_shows_in_the_clock_and_sets_the_moment(self):
         zone = self.desktop.path(f"zone-{time.monotonic_ns()}")
         shutil.copyfile(os.path.join(ZONES, LONDON), zone)
-        self.start(zone, instant(LONDON, 2027, 6, 15, 13, 0, 0), "14:00:08")
-        self.assertRegex(self.time_left(), r"^01:00:0\d$")
+        self.start(zone, instant(LONDON, 2027, 6, 15, 13, 0, 0), "14:00:30")
+        self.assertRegex(self.time_left(), r"^01:00:[0-3]\d$")
         # replaced as a package or a desktop's settings replace it: a new file renamed over it
         shutil.copyfile(os.path.join(ZONES, BERLIN), zone + ".new")
         os.replace(zone + ".new", zone)
@@ -148,7 +165,9 @@ class TimeZoneTest(WallClock):
         shown = wait_for(lambda: [label for label in self.labels("Current Time")
                                   if label.startswith("14:")], 5, "the clock in the new zone")
         self.assertIn(shown[0], {reading(BERLIN, changed + seconds) for seconds in (0, 1, 2)})
-        self.assert_acts_at(instant(BERLIN, 2027, 6, 15, 14, 0, 8))
+        moment = instant(BERLIN, 2027, 6, 15, 14, 0, 30)
+        self.set_wall_clock_before(moment)
+        self.assert_acts_at(moment)
 
 
 if __name__ == "__main__":
