@@ -6,18 +6,25 @@ desktop's display and session bus, where a desktop would start it on demand: xfc
 mate-notification-daemon and dunst offer actions, notify-osd offers none. A countdown shorter than
 a minute is warned of at Start, so each row counts down only as long as it needs:
 
-- where the server has actions, the warning of a 00:00:20 countdown is still shown 10 s after Start
-  (a server's own default time would have closed it by then), and the server's own way of pressing
-  its Cancel (a click on the button at the bubble's place, or dunstctl) cancels the countdown, the
-  window's caption says "Timer canceled." and the warning goes;
-- and at the end of a 00:00:03 countdown the warning is withdrawn, after the power request;
+- where the server has actions, the warning of a 00:00:20 countdown is still shown once the
+  server's own time is over: a notification of that time, sent beside the warning, has been closed
+  as expired (7 s on mate-notification-daemon, which has no setting for it; 1 s set in dunst's and
+  xfce4-notifyd's own settings, where it would be 10 s; xfce4-notifyd keeps a critical notification
+  in any case). Then the server's own way of pressing its Cancel (a click on the button at the
+  bubble's place, or dunstctl) cancels the countdown, the window's caption says "Timer canceled."
+  and the warning goes;
+- and at the end of a 00:00:02 countdown the warning is withdrawn, after the power request;
 - a server restarted while the warning is up shows it again, and where it has actions, its
   Cancel cancels;
 - where it has none, the warning of a 00:00:12 countdown is a bubble and never a dialog of
-  buttons, and the action still comes (the bubble stays for a time of the server's own, whatever
-  it is asked).
+  buttons, and the action still comes after the bubble has gone (it stays for a time of the
+  server's own, 10 s, whatever it is asked, and no setting of notify-osd's shortens it).
 
-Each row prints what the server showed at 10 s and what was left after the action.
+After a click the pointer rests in the top left corner, away from the bubbles: a bubble under the
+pointer stays past its time.
+
+Each row prints when the server's own time was over, what it showed then, and what was left after
+the action.
 
 Usage: test_notification_servers.py SERVER (xfce4-notifyd, mate-notification-daemon, dunst or
 notify-osd)."""
@@ -30,11 +37,14 @@ import time
 import unittest
 
 import dbus
+import dbus.mainloop.glib
+from gi.repository import GLib
 
-from desktop import Program, read_accessible, stop_process, wait_for
+from desktop import (NOTIFICATIONS, NOTIFICATIONS_PATH, Program, read_accessible, stop_process,
+                     wait_for)
 from desktop_test_case import PROGRAM, DesktopTestCase
 
-NOTIFICATIONS = "org.freedesktop.Notifications"
+EXPIRED = 1  # NotificationClosed's reason for a notification whose time is over
 # wide enough that the bubbles in the top right corner stay clear of the program's window
 SCREEN = "1600x1000"
 
@@ -75,10 +85,15 @@ class Server:
         self.actions = actions
         self.process = None
 
+    def prepare(self, desktop):
+        """Once for the desktop, before the server first starts: its own settings."""
+
+    def command(self, desktop):
+        return [installed_program(self.package, self.name)]
+
     def start(self, desktop):
         log = open(desktop.path(self.name + ".log"), "w")
-        self.process = desktop.spawn([installed_program(self.package, self.name)],
-                                     stdout=log, stderr=log)
+        self.process = desktop.spawn(self.command(desktop), stdout=log, stderr=log)
         log.close()
         bus = dbus.bus.BusConnection(desktop.session_bus)
         wait_for(lambda: bus.name_has_owner(NOTIFICATIONS) or self.process.poll() is not None,
@@ -100,8 +115,9 @@ class Server:
         return [window for window in x_windows(desktop, self.window_class)
                 if window[3] > 10 and window[4] > 10]
 
-    def shown(self, desktop):
-        return bool(self.bubbles(desktop))
+    def shown_count(self, desktop):
+        """How many notifications the server shows."""
+        return len(self.bubbles(desktop))
 
     def how_shown(self):
         return f"a mapped {self.window_class} window"
@@ -125,18 +141,47 @@ class Server:
 
         x, y = wait_for(button, 20, f"the Cancel button of {self.name}'s bubble")
         # onto the button from elsewhere, as a hand moves: a bubble mapped under a pointer that
-        # already rests there would not take the click for the button's
-        desktop.run("xdotool", "mousemove", "--sync", "0", "0", "mousemove", "--sync", str(x),
-                    str(y), "click", "1")
+        # already rests there would not take the click for the button's. Then away again, into
+        # the corner where no bubble comes: a bubble under the pointer keeps it past its time.
+        desktop.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1",
+                    "mousemove", "--sync", "0", "0")
         return f"a click at the bubble's Cancel button ({x}, {y}) through XTest"
+
+
+class XfceNotifyd(Server):
+    """xfce4-notifyd reads its settings from xfconfd, which an Xfce session runs: here with the
+    server's own time (expire-timeout, in seconds) at 1 s instead of 10 s. A critical notification
+    it never closes of its own time."""
+
+    def prepare(self, desktop):
+        channels = os.path.join(desktop.path("home"), ".config", "xfce4", "xfconf",
+                                "xfce-perchannel-xml")
+        os.makedirs(channels)
+        with open(os.path.join(channels, "xfce4-notifyd.xml"), "w", encoding="utf-8") as channel:
+            channel.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                          '<channel name="xfce4-notifyd" version="1.0">\n'
+                          '  <property name="expire-timeout" type="int" value="1"/>\n'
+                          '</channel>\n')
+        desktop.spawn([installed_program("xfconf", "xfconfd")])
+        bus = dbus.bus.BusConnection(desktop.session_bus)
+        wait_for(lambda: bus.name_has_owner("org.xfce.Xfconf"), 20, "xfconfd")
 
 
 class Dunst(Server):
     """dunst answers for itself over its own interface; a middle click or dunstctl does the action
-    of a notification that has only one."""
+    of a notification that has only one. Its own time is 1 s here for every urgency, where its
+    packaged settings give 10 s and keep a critical notification until it is closed."""
 
-    def shown(self, desktop):
-        return desktop.run("dunstctl", "count", "displayed").strip() != "0"
+    def prepare(self, desktop):
+        with open(desktop.path("dunstrc"), "w", encoding="utf-8") as settings:
+            for urgency in ("low", "normal", "critical"):
+                settings.write(f"[urgency_{urgency}]\n    timeout = 1\n")
+
+    def command(self, desktop):
+        return super().command(desktop) + ["-config", desktop.path("dunstrc")]
+
+    def shown_count(self, desktop):
+        return int(desktop.run("dunstctl", "count", "displayed"))
 
     def how_shown(self):
         return "dunstctl count displayed"
@@ -147,7 +192,7 @@ class Dunst(Server):
 
 
 SERVERS = {server.name: server for server in (
-    Server("xfce4-notifyd", "xfce4-notifyd", "xfce4-notifyd", actions=True),
+    XfceNotifyd("xfce4-notifyd", "xfce4-notifyd", "xfce4-notifyd", actions=True),
     Server("mate-notification-daemon", "mate-notification-daemon", "mate-notification-daemon",
            actions=True),
     Dunst("dunst", "dunst", "Dunst", actions=True),
@@ -163,6 +208,11 @@ def report(what):
 class NotificationServerTest(DesktopTestCase):
     desktop_options = {"screen": SCREEN, "accessibility": True}
     measures_window_font = False
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        SERVER.prepare(cls.desktop)
 
     def setUp(self):
         # each case on a server of its own, which has shown nothing before
@@ -181,7 +231,33 @@ class NotificationServerTest(DesktopTestCase):
         return window, time.monotonic()
 
     def shown(self):
-        return SERVER.shown(self.desktop)
+        return SERVER.shown_count(self.desktop) > 0
+
+    def wait_out_the_servers_own_time(self):
+        """Sends a notification of the server's own time (expire_timeout -1) and waits until the
+        server has closed it as expired and taken it off the screen; returns how long it stayed."""
+        bus = dbus.bus.BusConnection(self.desktop.session_bus,
+                                     mainloop=dbus.mainloop.glib.DBusGMainLoop())
+        self.addCleanup(bus.close)
+        closed = {}
+        bus.add_signal_receiver(lambda number, reason: closed.setdefault(int(number), int(reason)),
+                                "NotificationClosed", NOTIFICATIONS, path=NOTIFICATIONS_PATH)
+        server = dbus.Interface(bus.get_object(NOTIFICATIONS, NOTIFICATIONS_PATH), NOTIFICATIONS)
+        sent = time.monotonic()
+        number = int(server.Notify("Halvora tests", 0, "", "Of the server's own time", "", [],
+                                   {}, -1))
+
+        def closed_by_now():
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return number in closed
+
+        wait_for(closed_by_now, 20, "the server to close its own time's notification")
+        stayed = time.monotonic() - sent
+        self.assertEqual(closed, {number: EXPIRED}, "what the server closed, and why")
+        wait_for(lambda: SERVER.shown_count(self.desktop) <= 1, 10,
+                 "the notification of the server's own time to go")
+        return stayed
 
     def dialogs(self):
         """Windows of the server that the window manager manages: a dialog, not a bubble."""
@@ -192,10 +268,12 @@ class NotificationServerTest(DesktopTestCase):
     def test_the_warning_stays_and_its_cancel_cancels(self):
         window, started = self.start("0:00:20")
         wait_for(self.shown, 10, "the warning")
-        time.sleep(max(0.0, started + 10 - time.monotonic()))
-        self.assertTrue(self.shown(), f"the warning is gone 10 s after Start "
-                                      f"({SERVER.how_shown()})")
-        report(f"at 10 s the warning is shown ({SERVER.how_shown()})")
+        own_time = self.wait_out_the_servers_own_time()
+        self.assertTrue(self.shown(), f"the warning is gone once the server's own time of "
+                                      f"{own_time:.1f} s is over ({SERVER.how_shown()})")
+        report(f"the server's own time was over after {own_time:.1f} s, "
+               f"{time.monotonic() - started:.1f} s after Start, and the warning is shown "
+               f"({SERVER.how_shown()})")
         how = SERVER.press_cancel(self.desktop)
         wait_for(lambda: window.title() == "Timer canceled.", 10, "the caption of a cancel")
         cancelled = time.monotonic()
@@ -245,7 +323,7 @@ class NotificationServerTest(DesktopTestCase):
 
     @unittest.skipUnless(SERVER and SERVER.actions, "the server offers no actions")
     def test_the_warning_is_withdrawn_at_the_end(self):
-        window, started = self.start("0:00:03")
+        window, started = self.start("0:00:02")
         wait_for(self.shown, 10, "the warning")
         wait_for(self.requests, 10, "the power request")
         ended = time.monotonic()
