@@ -61,6 +61,37 @@ class AroundTheCountdown(DesktopTestCase):
     def wait_for_title(self, window, title):
         wait_for(lambda: window.title() == title, 10, f"the caption {title!r}")
 
+    def wait_until_settled(self, program):
+        """Returns once the program has handled what its buses brought it so far, and the system
+        bus has passed on what it sent there. One thread of the program reads its connections and
+        hands each message on to the window's thread as it reads it. The system bus answers a ping
+        to the program after passing on what the program sent before, and the program answers it
+        after handing on what came before; the window's thread answers a call on the session bus
+        once it has handled what was handed on before it."""
+        system = self.desktop.system_bus_connection()
+        daemon = dbus.Interface(system.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
+                                "org.freedesktop.DBus")
+        connections = [name for name in daemon.ListNames() if name.startswith(":") and
+                       daemon.GetConnectionUnixProcessID(name) == program.pid]
+        self.assertTrue(connections, "the program is on the system bus")
+
+        def ping():
+            for name in connections:
+                system.call_blocking(name, "/", "org.freedesktop.DBus.Peer", "Ping", "", ())
+
+        ping()
+        dbus.bus.BusConnection(self.desktop.session_bus).call_blocking(
+            f"{INSTANCE_PREFIX}{program.pid}", INSTANCE_PATH, "org.freedesktop.DBus.Properties",
+            "Get", "ss", (COUNTDOWN_INTERFACE, "Counting"))
+        ping()
+
+    def wait_until_offered(self, program):
+        """Once the program offers its countdown on the session bus, it has connected to the
+        desktop's buses."""
+        session = dbus.bus.BusConnection(self.desktop.session_bus)
+        wait_for(lambda: session.name_has_owner(f"{INSTANCE_PREFIX}{program.pid}"), 10,
+                 "the program on the session bus")
+
     def clock(self):
         return read_accessible(self.desktop, "labels", "Current Time")
 
@@ -76,7 +107,8 @@ class AroundTheCountdown(DesktopTestCase):
 class LockTest(AroundTheCountdown):
     def test_the_lock_lasts_from_start_to_cancel_one_however_often_start_is_pressed(self):
         program, window = self.start("--countdown", "0:10:00")
-        time.sleep(1)
+        self.wait_until_offered(program)
+        self.wait_until_settled(program)
         self.assertEqual(self.desktop.inhibitors(), [], "no lock while idle")
         ui.press(window, "ButtonStart", self.text_height)
         self.wait_for_title(window, "Timer Started ...")
@@ -144,28 +176,12 @@ class Sleeping(AroundTheCountdown):
         """The machine sleeps for `seconds`: logind announces it, and once the program has heard
         it, as it would before a sleep, the program stands still until it wakes. logind's
         announcement of the wake is the caller's."""
+        self.wait_until_settled(program)  # its watch on logind's signals in place
         self.desktop.announce_sleep(True)
-        self.wait_until_heard(program)
+        self.wait_until_settled(program)
         program.send_signal(signal.SIGSTOP)
         time.sleep(seconds)
         program.send_signal(signal.SIGCONT)
-
-    def wait_until_heard(self, program):
-        """Returns once the program has handled what logind announced so far. One thread reads
-        the program's bus connections and hands each signal on to the window's thread as it reads
-        it: the system bus answers a ping to the program after what it sent before, and the
-        window's thread answers a call that came after the ping once it has handled the signal."""
-        system = self.desktop.system_bus_connection()
-        bus = dbus.Interface(system.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
-                             "org.freedesktop.DBus")
-        connections = [name for name in bus.ListNames() if name.startswith(":") and
-                       bus.GetConnectionUnixProcessID(name) == program.pid]
-        self.assertTrue(connections, "the program is on the system bus")
-        for name in connections:
-            system.call_blocking(name, "/", "org.freedesktop.DBus.Peer", "Ping", "", ())
-        dbus.bus.BusConnection(self.desktop.session_bus).call_blocking(
-            f"{INSTANCE_PREFIX}{program.pid}", INSTANCE_PATH, "org.freedesktop.DBus.Properties",
-            "Get", "ss", (COUNTDOWN_INTERFACE, "Counting"))
 
 
 class SleepPastTheMomentTest(Sleeping):
@@ -202,14 +218,17 @@ class SleepBeforeTheMomentTest(Sleeping):
                                      title="Timer Started ...")
         started = time.monotonic()
         wait_for(lambda: self.calls("Notify"), 10, "the warning at Start")
+        # two seconds: the wake's tick has missed one, as after any sleep
         self.sleep_for(program, 2)
+        woke = time.monotonic()
         self.desktop.announce_sleep(False)
         wait_for(self.requests, 15, "the power request")
-        elapsed = time.monotonic() - started
+        requested = time.monotonic()
         self.assertEqual(self.requests(), ["PowerOff False"])
-        # on its second, about 5 s after Start; acting at the wake would have come after about 2 s
-        self.assertGreater(elapsed, 4.2)
-        self.assertLess(elapsed, 7.5)
+        # on its second, about 5 s after Start and 2.5 s after the wake: not at the wake, nor a
+        # minute after it
+        self.assertGreater(requested - woke, 0.5, "the request came at the wake")
+        self.assertLess(requested - started, 7.5)
         self.assertEqual(len(self.calls("Notify")), 1, "no notification of a wake")
 
 
