@@ -135,6 +135,8 @@ class LockTest(AroundTheCountdown):
         wait_for(lambda: self.calls("Notify"), 10, "the notification")
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait(20), 0, program.stderr())
+        # sent before the exit, it may reach the server a moment after
+        wait_for(lambda: self.calls("CloseNotification"), 5, "the notification to close")
         self.assertEqual(len(self.calls("CloseNotification")), 1)
         wait_for(lambda: self.desktop.inhibitors() == [], 10, "the lock to go")
         self.assertEqual(self.requests(), [])
@@ -154,7 +156,9 @@ class NotificationTest(AroundTheCountdown):
         self.assertEqual(len(self.desktop.inhibitors()), 1)
         wait_for(self.requests, 10, "the power request")
         self.assertEqual(self.requests(), ["Reboot False"])
-        self.assertEqual(self.desktop.inhibitors(), [], "the lock went with the request")
+        # the program lets the lock go once the request has gone out, and logind sees it go when
+        # the lock's descriptor closes: a moment after it logged the request
+        wait_for(lambda: self.desktop.inhibitors() == [], 5, "the lock to go with the request")
         wait_for(lambda: self.calls("CloseNotification"), 5, "the notification to close")
         self.assertEqual(self.calls("CloseNotification"), [[self.last_notification_id()]])
         self.assertEqual(len(self.calls("Notify")), 1)
