@@ -269,9 +269,13 @@ class WithoutPanelTest(unittest.TestCase):
             with Program(desktop, PROGRAM, arguments=("--countdown", "0:30:00", "--start"),
                          QT_LOGGING_RULES="halvora.timer.debug=true") as program:
                 window = program.main_window(title="Timer Started ...")
-                # the second tick's line: the first tick, which shows an item where a panel
-                # takes one, has been handled
-                wait_for(lambda: program.stderr().count("tick TimerTL") >= 2, 10, "two ticks")
+                # The first tick shows an item where a panel takes one. The window's thread logs
+                # the tick before it handles it, and answers a call that came after only then.
+                wait_for(lambda: "tick TimerTL" in program.stderr(), 10, "the first tick")
+                counting = dbus.bus.BusConnection(desktop.session_bus).call_blocking(
+                    f"org.halvora.Halvora.Instance{program.pid}", "/org/halvora/Halvora",
+                    PROPERTIES, "Get", "ss", ("org.halvora.Halvora.Countdown", "Counting"))
+                self.assertTrue(counting)
                 self.assertEqual(window.title(), "Timer Started ...")
                 bus = dbus.bus.BusConnection(desktop.session_bus)
                 self.assertFalse([name for name in bus.list_names()

@@ -12,6 +12,8 @@ import signal
 import time
 import unittest
 
+import dbus
+
 import halvora_window as ui
 from desktop import Program, read_accessible, wait_for
 from desktop_test_case import PROGRAM, DesktopTestCase, helper
@@ -41,8 +43,11 @@ class WindowTest(DesktopTest):
         program, window = self.start()
         self.assertEqual(window.geometry()[1], ui.fitted_client_height(self.text_height))
         if SCREENSHOT:
-            # the clock has ticked once: the window has long been drawn
-            wait_for(lambda: "tick NowTimer" in program.stderr(), 10, "the clock's first tick")
+            # The program offers itself on the session bus once its window has been painted and
+            # flushed to the screen.
+            bus = dbus.bus.BusConnection(self.desktop.session_bus)
+            wait_for(lambda: bus.name_has_owner(f"org.halvora.Halvora.Instance{program.pid}"), 10,
+                     "the window's first paint")
             self.desktop.screenshot(SCREENSHOT)
 
     def test_the_window_offers_its_icon_at_every_size_that_the_package_installs(self):
