@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/Colors.h"
-#include "tests/support/FakeClock.h"
 #include "tests/support/FakeTimeSource.h"
 #include "tests/ui/TimerFormTest.h"
 #include "toolkit/ModalBox.h"
@@ -19,44 +18,6 @@
 #include <vector>
 
 namespace {
-
-// The window with its timers on an elapsed clock that the test moves, each woken by the test in
-// its alarm's place: a countdown's seconds pass at once. The timers on the machine's own clock are
-// TimerTest's (toolkit).
-class MovedClockTest : public TimerFormTest {
-protected:
-    void SetUp() override {
-        failOnUnexpectedBoxes();
-        settings = TimeSettings::from(twentyFourHourItems());
-        form = std::make_unique<TTimerForm>(portsOnTicks());
-        showWindow();
-    }
-
-    TimerFormPorts portsOnTicks() {
-        const TimerFormPorts real = ports();
-        return TimerFormPorts{real.clock,
-                              ticks,
-                              real.beep,
-                              real.power,
-                              real.makeCloser,
-                              real.timeSettings,
-                              real.applicationTitle,
-                              real.settingsDirectory,
-                              real.inhibitor,
-                              real.notifier,
-                              real.sleep};
-    }
-
-    // A second passes, and the window's timers are woken as their alarms would wake them; one
-    // that is switched off does nothing.
-    void passASecond() {
-        ticks.advance(1000);
-        form->TimerTL->deliverDue();
-        form->NowTimer->deliverDue();
-    }
-
-    FakeElapsedClock ticks;
-};
 
 TEST_F(MovedClockTest, AFiveSecondCountdownTicksEverySecondAndEndsInOnePowerAction) {
     stepCountdownSeconds(3);

@@ -11,12 +11,11 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QRadioButton>
-#include <QTest>
 #include <QTime>
 
 namespace {
 
-TEST_F(TimerFormTest, FirstRunShowsCountdownModeWithTheStoredDurationAndTheRealTimeBoxDisabled) {
+TEST_F(MovedClockTest, FirstRunShowsCountdownModeWithTheStoredDurationAndTheRealTimeBoxDisabled) {
     EXPECT_EQ(form->windowTitle(), "Halvora");
 
     EXPECT_TRUE(control<TSpeedButton>("SpeedButtonRC")->Down());
@@ -49,8 +48,8 @@ TEST_F(TimerFormTest, FirstRunShowsCountdownModeWithTheStoredDurationAndTheRealT
     auto* clockLabel = control<TLabel>("CurrTimeLabel");
     EXPECT_EQ(clockLabel->text(), "10:20:30");
     clock.advanceSeconds(5);
-    EXPECT_TRUE(QTest::qWaitFor([clockLabel] { return clockLabel->text() == "10:20:35"; }, 2500))
-        << "the clock shows " << clockLabel->text().toStdString();
+    passASecond();
+    EXPECT_EQ(clockLabel->text(), "10:20:35");
 }
 
 TEST_F(TimerFormTest, UncheckingCloseOldAppsDisablesTheTitleBoxAndKeepsItsText) {
