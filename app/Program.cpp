@@ -178,8 +178,9 @@ AroundTheWindow connectToTheDesktop(TApplication& application, const Clock& cloc
     around.sleep = new SystemSleepWatch(system, &application);
     around.offered = new CountdownService(session, clock, &application);
     around.refusalNotifier = new DesktopNotifier(session, &application);
-    around.foresight = new RefusalForesight(session, system, *around.refusalNotifier,
-                                            application.timeSettings(), &application);
+    around.foresight =
+        new RefusalForesight(session, system, *around.refusalNotifier, application.timeSettings(),
+                             RefusalForesight::defaultAnswerTimeout, &application);
     around.timeZone = new TimeZoneWatch(system, &application);
     return around;
 }

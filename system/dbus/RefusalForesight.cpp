@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int AnswerTimeoutMs = 1000;
-
 const QString LogindService = QStringLiteral("org.freedesktop.login1");
 const QString LogindPath = QStringLiteral("/org/freedesktop/login1");
 const QString LogindManager = QStringLiteral("org.freedesktop.login1.Manager");
@@ -67,12 +65,14 @@ QString logindReason(const QString& answer, bool interactiveCarrier) {
 
 RefusalForesight::RefusalForesight(const QDBusConnection& sessionBus,
                                    const QDBusConnection& systemBus, ActionNotifier& notifier,
-                                   const TimeSettings& settings, QObject* parent)
+                                   const TimeSettings& settings,
+                                   std::chrono::milliseconds answerTimeout, QObject* parent)
     : QObject(parent)
     , m_sessionBus(sessionBus)
     , m_systemBus(systemBus)
     , m_notifier(notifier)
-    , m_settings(settings) {}
+    , m_settings(settings)
+    , m_answerTimeout(answerTimeout) {}
 
 void RefusalForesight::countdownStarted(const std::string& action, TDateTime moment) {
     countdownEnded();
@@ -114,7 +114,8 @@ void RefusalForesight::countdownEnded() {
 void RefusalForesight::call(const QDBusConnection& bus, const QDBusMessage& message,
                             AnswerHandler onAnswer) {
     const quint64 countdown = m_countdown;
-    const QDBusPendingCall pending = bus.asyncCall(message, AnswerTimeoutMs);
+    const QDBusPendingCall pending =
+        bus.asyncCall(message, static_cast<int>(m_answerTimeout.count()));
     auto* watcher = new QDBusPendingCallWatcher(pending, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, watcher, countdown, onAnswer = std::move(onAnswer)] {

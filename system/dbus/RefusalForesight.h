@@ -13,6 +13,7 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 
 // At Start, asks whoever will carry the power off or reboot whether it can: the session manager
@@ -25,8 +26,12 @@ class RefusalForesight : public QObject, public CountdownListener {
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::milliseconds defaultAnswerTimeout{1000};
+
+    // A peer that has not answered within `answerTimeout` is passed over.
     RefusalForesight(const QDBusConnection& sessionBus, const QDBusConnection& systemBus,
                      ActionNotifier& notifier, const TimeSettings& settings,
+                     std::chrono::milliseconds answerTimeout = defaultAnswerTimeout,
                      QObject* parent = nullptr);
 
     void countdownStarted(const std::string& action, TDateTime moment) override;
@@ -49,6 +54,7 @@ private:
     QDBusConnection m_systemBus;
     ActionNotifier& m_notifier;
     const TimeSettings& m_settings;
+    std::chrono::milliseconds m_answerTimeout;
     // Counts the Starts, so that answers about a countdown already over are dropped.
     quint64 m_countdown = 0;
     int m_unanswered = 0;

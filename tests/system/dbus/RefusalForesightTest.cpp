@@ -11,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -79,6 +80,9 @@ std::vector<std::string> refusalLines(const std::string& text) {
             lines.push_back(line);
     return lines;
 }
+
+// What a session manager that does not answer does instead.
+const char* const Hang = "time.sleep(3)\nret = True";
 
 struct ForesightCase {
     const char* name;
@@ -150,8 +154,13 @@ protected:
 
 TEST_P(Foresight, SaysAtOnceWhatTheCarrierWillRefuseAndWithdrawsItWithTheCountdown) {
     const ForesightCase& c = GetParam();
+    // A session manager that hangs is passed over sooner than the program's second, still long
+    // before it would answer; the others answer at once and meet the program's own patience.
+    const std::chrono::milliseconds patience = c.sessionManagerSays == Hang
+                                                   ? std::chrono::milliseconds(200)
+                                                   : RefusalForesight::defaultAnswerTimeout;
     RefusalForesight foresight(testPeers().sessionBus(c.desktop), testPeers().systemBus(),
-                               m_notifier, m_settings);
+                               m_notifier, m_settings, patience);
 
     foresight.countdownStarted(c.action, Moment);
 
@@ -210,8 +219,6 @@ TEST(ForesightOfALock, ShowsItsHolderAndReasonAsOneReadableLine) {
     EXPECT_EQ(refusalLines(standardError.text()), std::vector<std::string>{"halvora: " + expected});
     foresight.countdownEnded();
 }
-
-const char* const Hang = "time.sleep(3)\nret = True";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
