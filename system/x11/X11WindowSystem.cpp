@@ -26,8 +26,6 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The window manager acts on its own time; it normally moves the focus within milliseconds.
-constexpr milliseconds FocusWait{1000};
 constexpr milliseconds FocusPoll{5};
 constexpr milliseconds TimestampWait{1000};
 
@@ -157,8 +155,9 @@ struct X11WindowSystem::Connection {
     ClientFrames frames; // what the last search learned
 };
 
-X11WindowSystem::X11WindowSystem(std::string displayName)
-    : m_displayName(std::move(displayName)) {}
+X11WindowSystem::X11WindowSystem(std::string displayName, milliseconds focusWait)
+    : m_displayName(std::move(displayName))
+    , m_focusWait(focusWait) {}
 
 X11WindowSystem::~X11WindowSystem() = default;
 
@@ -241,7 +240,7 @@ bool X11WindowSystem::bringToFront(WindowId window) {
             XSetInputFocus(c->display, window, RevertToPointerRoot, now);
         }
     }
-    const auto deadline = SteadyClock::now() + FocusWait;
+    const auto deadline = SteadyClock::now() + m_focusWait;
     const X11ErrorTrap trap(c->display);
     while (!c->hasFocus(window)) {
         if (SteadyClock::now() >= deadline)

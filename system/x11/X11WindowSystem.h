@@ -5,6 +5,7 @@
 
 #include "system/WindowSystem.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +16,13 @@
 // happens.
 class X11WindowSystem : public WindowSystem {
 public:
-    // An empty name stands for the DISPLAY of the environment.
-    explicit X11WindowSystem(std::string displayName = {});
+    // The window manager acts on its own time; it normally moves the focus within milliseconds.
+    static constexpr std::chrono::milliseconds defaultFocusWait{1000};
+
+    // An empty name stands for the DISPLAY of the environment. A window that has not taken the
+    // focus within `focusWait` of being brought to the front gets no key.
+    explicit X11WindowSystem(std::string displayName = {},
+                             std::chrono::milliseconds focusWait = defaultFocusWait);
     ~X11WindowSystem() override;
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
@@ -41,6 +47,7 @@ private:
     Connection* connection();
 
     std::string m_displayName;
+    std::chrono::milliseconds m_focusWait;
     std::unique_ptr<Connection> m_connection;
     std::vector<WindowId> m_windows;
     std::vector<std::string> m_titles; // of m_windows, in the same order

@@ -12,6 +12,8 @@
 #include "tests/system/x11/TestWindow.h"
 
 #include <algorithm>
+#include <chrono>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -190,7 +192,9 @@ TEST_P(FocusNotTaken, TheWindowFocusedBeforeNeverReceivesAKey) {
         display.movePointer(200, 200);
     ASSERT_TRUE(waitUntil([&] { return display.focus() == editor.id(); }));
 
-    X11WindowSystem system(display.name());
+    // The found window never keeps the focus, so that the closer waits out its patience: a short
+    // one here, as the key must stay out of the editor however long the wait.
+    X11WindowSystem system(display.name(), std::chrono::milliseconds(200));
     FakeCountdownView view;
     view.appEdit = "mixmp3";
     OldAppCloser closer(view, system);
