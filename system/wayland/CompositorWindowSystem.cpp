@@ -10,9 +10,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// The compositor and XWayland act on their own time, normally within milliseconds.
-constexpr milliseconds FocusWait{1000};
-
 } // namespace
 
 CompositorWindowSystem::Toplevel* CompositorWindowSystem::Session::find(WindowId id) const {
@@ -22,9 +19,11 @@ CompositorWindowSystem::Toplevel* CompositorWindowSystem::Session::find(WindowId
     return toplevel->gone ? nullptr : toplevel;
 }
 
-CompositorWindowSystem::CompositorWindowSystem(std::string displayName, std::string x11Display)
+CompositorWindowSystem::CompositorWindowSystem(std::string displayName, std::string x11Display,
+                                               milliseconds focusWait)
     : m_displayName(std::move(displayName))
-    , m_x11Display(std::move(x11Display)) {}
+    , m_x11Display(std::move(x11Display))
+    , m_focusWait(focusWait) {}
 
 CompositorWindowSystem::~CompositorWindowSystem() = default;
 
@@ -61,8 +60,8 @@ bool CompositorWindowSystem::bringToFront(WindowId window) {
         return false;
     m_session->activate(*toplevel);
     const bool active = m_session->connection.dispatchUntil(
-        [&] { return find(window) == nullptr || toplevel->active; }, FocusWait);
-    return active && find(window) != nullptr && hasX11Focus(*toplevel, FocusWait);
+        [&] { return find(window) == nullptr || toplevel->active; }, m_focusWait);
+    return active && find(window) != nullptr && hasX11Focus(*toplevel, m_focusWait);
 }
 
 bool CompositorWindowSystem::pressEscape(WindowId window) {

@@ -23,6 +23,9 @@ class XWaylandWindows;
 // focus, which comes a moment later.
 class CompositorWindowSystem : public WindowSystem {
 public:
+    // The compositor and XWayland act on their own time, normally within milliseconds.
+    static constexpr std::chrono::milliseconds defaultFocusWait{1000};
+
     ~CompositorWindowSystem() override;
     CompositorWindowSystem(const CompositorWindowSystem&) = delete;
     CompositorWindowSystem& operator=(const CompositorWindowSystem&) = delete;
@@ -32,7 +35,7 @@ public:
     std::string title(WindowId window) final;
     void showNormal(WindowId window) final;
     // True once the window reports itself active and, under XWayland, has the X input focus;
-    // false when it has not within a second for each.
+    // false when it has not within the focus wait for each.
     bool bringToFront(WindowId window) final;
     bool pressEscape(WindowId window) final;
 
@@ -85,7 +88,8 @@ protected:
 
     // A socket name as in WAYLAND_DISPLAY, or a path; the X display of XWayland, empty for the
     // environment's DISPLAY.
-    CompositorWindowSystem(std::string displayName, std::string x11Display);
+    CompositorWindowSystem(std::string displayName, std::string x11Display,
+                           std::chrono::milliseconds focusWait);
 
     virtual std::unique_ptr<Session> openSession(const std::string& displayName) = 0;
 
@@ -95,6 +99,7 @@ private:
 
     std::string m_displayName;
     std::string m_x11Display;
+    std::chrono::milliseconds m_focusWait;
     std::unique_ptr<XWaylandWindows> m_xwayland; // of the last search
     std::unique_ptr<Session> m_session;
     std::vector<WindowId> m_searchOrder;

@@ -172,8 +172,9 @@ private:
     std::vector<std::string> m_stackingBottomFirst;
 };
 
-KdeWindowSystem::KdeWindowSystem(std::string displayName, std::string x11Display)
-    : CompositorWindowSystem(std::move(displayName), std::move(x11Display)) {}
+KdeWindowSystem::KdeWindowSystem(std::string displayName, std::string x11Display,
+                                 std::chrono::milliseconds focusWait)
+    : CompositorWindowSystem(std::move(displayName), std::move(x11Display), focusWait) {}
 
 std::unique_ptr<CompositorWindowSystem::Session>
 KdeWindowSystem::openSession(const std::string& displayName) {

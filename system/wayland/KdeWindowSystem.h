@@ -5,6 +5,7 @@
 
 #include "system/wayland/CompositorWindowSystem.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,8 @@ class KdeWindowSystem : public CompositorWindowSystem {
 public:
     // A socket name as in WAYLAND_DISPLAY, or a path; the X display of XWayland, empty for the
     // environment's DISPLAY.
-    explicit KdeWindowSystem(std::string displayName, std::string x11Display = {});
+    explicit KdeWindowSystem(std::string displayName, std::string x11Display = {},
+                             std::chrono::milliseconds focusWait = defaultFocusWait);
 
 private:
     class KdeSession;

@@ -145,8 +145,9 @@ private:
     zwlr_foreign_toplevel_manager_v1* m_manager = nullptr;
 };
 
-WlrWindowSystem::WlrWindowSystem(std::string displayName, std::string x11Display)
-    : CompositorWindowSystem(std::move(displayName), std::move(x11Display)) {}
+WlrWindowSystem::WlrWindowSystem(std::string displayName, std::string x11Display,
+                                 std::chrono::milliseconds focusWait)
+    : CompositorWindowSystem(std::move(displayName), std::move(x11Display), focusWait) {}
 
 std::unique_ptr<CompositorWindowSystem::Session>
 WlrWindowSystem::openSession(const std::string& displayName) {

@@ -5,6 +5,7 @@
 
 #include "system/wayland/CompositorWindowSystem.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,8 @@ class WlrWindowSystem : public CompositorWindowSystem {
 public:
     // A socket name as in WAYLAND_DISPLAY, or a path; the X display of XWayland, empty for the
     // environment's DISPLAY.
-    explicit WlrWindowSystem(std::string displayName, std::string x11Display = {});
+    explicit WlrWindowSystem(std::string displayName, std::string x11Display = {},
+                             std::chrono::milliseconds focusWait = defaultFocusWait);
 
 private:
     class WlrSession;

@@ -10,6 +10,7 @@
 #include "tests/system/x11/ChildProcess.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -87,7 +88,8 @@ TEST(KdePlasma, TheHigherOfTwoMatchesWins) {
 
 TEST(KdePlasma, AWindowThatNeverBecomesActiveGetsNoKeyAndNorDoesAnyOther) {
     FakePlasma plasma({"Stubborn mixmp3|refuses", "Text Editor"});
-    KdeWindowSystem system(plasma.socket());
+    // The search waits out its patience, a short one here: no key may go anywhere however long.
+    KdeWindowSystem system(plasma.socket(), {}, std::chrono::milliseconds(200));
     EXPECT_EQ(closeOldApp(system, "mixmp3"), "Window Finded");
     EXPECT_EQ(plasma.log("key"), std::vector<std::string>{});
 }

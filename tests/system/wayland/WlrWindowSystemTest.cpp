@@ -12,6 +12,7 @@
 #include "tests/system/wayland/TestClient.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -86,7 +87,13 @@ TEST_P(MatchingWindow, GetsTheFocusAndOneEscapeOnlyWhenTheCompositorActivatesIt)
         ASSERT_TRUE(sway.command("[title=\"Text Editor\"] fullscreen enable"));
     }
 
-    WlrWindowSystem system(sway.socket(), sway.x11Display());
+    // Refused, the window never becomes active, and the search waits out its patience: a short one
+    // there, as no key may reach the editor however long the wait. A window that is activated
+    // gets the program's own.
+    WlrWindowSystem system(sway.socket(), sway.x11Display(),
+                           row.situation == Situation::UnderFullscreen
+                               ? std::chrono::milliseconds(200)
+                               : WlrWindowSystem::defaultFocusWait);
     EXPECT_EQ(closeOldApp(system, "MIXMP3"), "Window Finded");
 
     ASSERT_TRUE(editor.catchUp());
