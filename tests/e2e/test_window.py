@@ -22,14 +22,13 @@ SCREENSHOT = os.environ.get("HALVORA_E2E_SCREENSHOT")
 # the icon's sizes that the package installs, one folder each: 16x16, 22x22, ...
 ICON_THEME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "icons",
                           "hicolor")
-# the close queries, and the ticks of the window's timers
-PROGRAM_LOG = {"QT_LOGGING_RULES": "halvora.lifecycle.debug=true\nhalvora.timer.debug=true"}
+LIFECYCLE_LOG = {"QT_LOGGING_RULES": "halvora.lifecycle.debug=true"}
 CLOSE_QUERY = re.compile(r"^halvora\.lifecycle: .*close query", re.MULTILINE | re.IGNORECASE)
 
 
 class DesktopTest(DesktopTestCase):
     def start(self):
-        program = self.enterContext(Program(self.desktop, PROGRAM, **PROGRAM_LOG))
+        program = self.enterContext(Program(self.desktop, PROGRAM, **LIFECYCLE_LOG))
         return program, program.main_window()
 
 
@@ -76,6 +75,7 @@ class WindowTest(DesktopTest):
         time.sleep(0.5)  # a late second resize would show now
         for name, (window, expected) in resized.items():
             self.assertEqual(window.geometry(), expected, name)
+
 
 # Every way a user or the desktop ends the program.
 def alt_f4(test, program, window):
