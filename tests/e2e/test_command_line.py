@@ -216,13 +216,14 @@ class OptionsTest(DesktopTestCase):
                                      title="Timer Started ...")
         started = time.monotonic()
         wait_for(lambda: self.desktop.power_requests()[earlier:], 10, "a power request")
-        self.assertLess(time.monotonic() - started, 2.5, "the countdown ran from the window's map")
+        self.assertLess(time.monotonic() - started, 2.5, "the request came late")
         self.assertEqual(self.desktop.power_requests()[earlier:], ["Reboot False"])
         wait_for(lambda: window.title() == "ReBoot", 10, "the caption of the expiry")
 
     def test_start_with_a_moment_already_past_starts_nothing_and_says_so_on_stderr(self):
         # Start only beeps then, which a terminal does not show: one line says why. The cases run
         # side by side, each in a program of its own.
+        earlier = len(self.desktop.power_requests())
         cases = {}
         for arguments, line in (
                 (["--at", "2026-12-31 23:59"], "2026-12-31 23:59 has passed"),
@@ -231,7 +232,6 @@ class OptionsTest(DesktopTestCase):
             program, window = self.start(*arguments, "--start",
                                          QT_LOGGING_RULES="halvora.timer.debug=true")
             cases[tuple(arguments)] = program, window, f"halvora: {line}: nothing was started\n"
-        earlier = len(self.desktop.power_requests())
         for arguments, (program, window, expected) in cases.items():
             with self.subTest(arguments=arguments):
                 # The clock ticks on after the line, as it does only while nothing counts down;
@@ -247,6 +247,7 @@ class OptionsTest(DesktopTestCase):
                 window.focus()  # in front of the others, whose windows may cover its buttons
                 self.assertEqual(self.exit_and_read_settings(program, window)["AppEdit_Text"],
                                  "restored", "the window goes on as before")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -272,12 +272,12 @@ class WithoutPanelTest(unittest.TestCase):
                 # The first tick shows an item where a panel takes one. The window's thread logs
                 # the tick before it handles it, and answers a call that came after only then.
                 wait_for(lambda: "tick TimerTL" in program.stderr(), 10, "the first tick")
-                counting = dbus.bus.BusConnection(desktop.session_bus).call_blocking(
+                bus = dbus.bus.BusConnection(desktop.session_bus)
+                counting = bus.call_blocking(
                     f"org.halvora.Halvora.Instance{program.pid}", "/org/halvora/Halvora",
                     PROPERTIES, "Get", "ss", ("org.halvora.Halvora.Countdown", "Counting"))
                 self.assertTrue(counting)
                 self.assertEqual(window.title(), "Timer Started ...")
-                bus = dbus.bus.BusConnection(desktop.session_bus)
                 self.assertFalse([name for name in bus.list_names()
                                   if name.startswith("org.kde.StatusNotifier")])
                 said = [line for line in program.stderr().splitlines()
