@@ -13,6 +13,7 @@ import unittest
 
 from desktop import Program, wait_for
 from desktop_test_case import PROGRAM, DesktopTestCase
+from program_buses import wait_until_settled
 
 
 class RealTimingsTest(DesktopTestCase):
@@ -47,14 +48,17 @@ class RealTimingsTest(DesktopTestCase):
         with Program(self.desktop, PROGRAM, arguments=["--countdown", "0:00:10", "--start"]) as p:
             p.main_window(title="Timer Started ...")
             time.sleep(2)
+            wait_until_settled(self.desktop, p)  # its watch on logind's signals in place
             self.desktop.announce_sleep(True)
-            time.sleep(0.5)
+            wait_until_settled(self.desktop, p)
             p.send_signal(signal.SIGSTOP)
             time.sleep(15)
             p.send_signal(signal.SIGCONT)
-            self.desktop.announce_sleep(False)
             woke = time.monotonic()
+            # the program learns of the sleep from logind's announcement alone, which must still
+            # hold at its first tick after the wake (test_around_the_countdown.py says why)
             wait_for(lambda: len(self.calls("Notify", since)) == 2, 10, "the notice of the wake")
+            self.desktop.announce_sleep(False)
             print(f"\nat the wake: {self.calls('Notify', since)[1][4]}")
             time.sleep(55)
             self.assertEqual(self.desktop.power_requests()[requests:], [], "no action for 55 s")

@@ -14,15 +14,10 @@ import signal
 import time
 import unittest
 
-import dbus
-
 import halvora_window as ui
 from desktop import Program, read_accessible, wait_for
 from desktop_test_case import PROGRAM, DesktopTestCase
-
-INSTANCE_PREFIX = "org.halvora.Halvora.Instance"
-INSTANCE_PATH = "/org/halvora/Halvora"
-COUNTDOWN_INTERFACE = "org.halvora.Halvora.Countdown"
+from program_buses import wait_until_offered, wait_until_settled
 
 
 class AroundTheCountdown(DesktopTestCase):
@@ -61,37 +56,6 @@ class AroundTheCountdown(DesktopTestCase):
     def wait_for_title(self, window, title):
         wait_for(lambda: window.title() == title, 10, f"the caption {title!r}")
 
-    def wait_until_settled(self, program):
-        """Returns once the program has handled what its buses brought it so far, and the system
-        bus has passed on what it sent there. One thread of the program reads its connections and
-        hands each message on to the window's thread as it reads it. The system bus answers a ping
-        to the program after passing on what the program sent before, and the program answers it
-        after handing on what came before; the window's thread answers a call on the session bus
-        once it has handled what was handed on before it."""
-        system = self.desktop.system_bus_connection()
-        daemon = dbus.Interface(system.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
-                                "org.freedesktop.DBus")
-        connections = [name for name in daemon.ListNames() if name.startswith(":") and
-                       daemon.GetConnectionUnixProcessID(name) == program.pid]
-        self.assertTrue(connections, "the program is on the system bus")
-
-        def ping():
-            for name in connections:
-                system.call_blocking(name, "/", "org.freedesktop.DBus.Peer", "Ping", "", ())
-
-        ping()
-        dbus.bus.BusConnection(self.desktop.session_bus).call_blocking(
-            f"{INSTANCE_PREFIX}{program.pid}", INSTANCE_PATH, "org.freedesktop.DBus.Properties",
-            "Get", "ss", (COUNTDOWN_INTERFACE, "Counting"))
-        ping()
-
-    def wait_until_offered(self, program):
-        """Once the program offers its countdown on the session bus, it has connected to the
-        desktop's buses."""
-        session = dbus.bus.BusConnection(self.desktop.session_bus)
-        wait_for(lambda: session.name_has_owner(f"{INSTANCE_PREFIX}{program.pid}"), 10,
-                 "the program on the session bus")
-
     def clock(self):
         return read_accessible(self.desktop, "labels", "Current Time")
 
@@ -107,8 +71,8 @@ class AroundTheCountdown(DesktopTestCase):
 class LockTest(AroundTheCountdown):
     def test_the_lock_lasts_from_start_to_cancel_one_however_often_start_is_pressed(self):
         program, window = self.start("--countdown", "0:10:00")
-        self.wait_until_offered(program)
-        self.wait_until_settled(program)
+        wait_until_offered(self.desktop, program)
+        wait_until_settled(self.desktop, program)
         self.assertEqual(self.desktop.inhibitors(), [], "no lock while idle")
         ui.press(window, "ButtonStart", self.text_height)
         self.wait_for_title(window, "Timer Started ...")
@@ -180,9 +144,9 @@ class Sleeping(AroundTheCountdown):
         """The machine sleeps for `seconds`: logind announces it, and once the program has heard
         it, as it would before a sleep, the program stands still until it wakes. logind's
         announcement of the wake is the caller's."""
-        self.wait_until_settled(program)  # its watch on logind's signals in place
+        wait_until_settled(self.desktop, program)  # its watch on logind's signals in place
         self.desktop.announce_sleep(True)
-        self.wait_until_settled(program)
+        wait_until_settled(self.desktop, program)
         program.send_signal(signal.SIGSTOP)
         time.sleep(seconds)
         program.send_signal(signal.SIGCONT)
