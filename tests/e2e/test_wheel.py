@@ -71,14 +71,16 @@ class WheelTest(DesktopTestCase):
                          "mousedown", MIDDLE_BUTTON)
         shown = []
         try:
+            before = self.countdown()
             for notch in range(6):
-                before = self.countdown()
                 self.desktop.run("xdotool", "click", WHEEL_TOWARD_THE_USER)
                 if notch == 0:
                     time.sleep(0.5)
+                    before = self.countdown()
                 else:
-                    wait_for(lambda: self.countdown() != before, 10, f"notch {notch + 1} to step")
-                shown.append(self.countdown())
+                    before = wait_for(lambda: (now := self.countdown()) != before and now, 10,
+                                      f"notch {notch + 1} to step")
+                shown.append(before)
             time.sleep(0.5)
             shown.append(self.countdown())
         finally:
