@@ -6,8 +6,12 @@
 #include "core/Clock.h"
 #include "core/ElapsedClock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 // A time zone whose rules the fake clock knows: an offset from UTC and, where it keeps summer
 // time, the European rule: an hour more from 01:00 UTC on the last Sunday of March to 01:00 UTC on
@@ -77,4 +81,67 @@ public:
 
 private:
     std::int64_t m_elapsed = 0;
+};
+
+// An elapsed-time clock the test moves, with alarms of its own: moving it rings, one after another,
+// every alarm whose moment it passes, as the machine's alarms would wake the program; a moment
+// already passed rings at the next move. An alarm that outlives what armed it still rings.
+class AlarmedElapsedClock : public ElapsedClock {
+public:
+    AlarmedElapsedClock() = default;
+    AlarmedElapsedClock(const AlarmedElapsedClock&) = delete;
+    AlarmedElapsedClock& operator=(const AlarmedElapsedClock&) = delete;
+
+    std::int64_t elapsedMilliseconds() const override { return m_elapsed; }
+    std::unique_ptr<ElapsedAlarm> alarm(std::function<void()> ring) const override {
+        return std::make_unique<Alarm>(m_alarms, std::move(ring));
+    }
+
+    void advance(std::int64_t milliseconds) {
+        m_elapsed += milliseconds;
+        const std::int64_t now = elapsedNanoseconds();
+        // a ring may arm, stop, make or destroy alarms: each time the first due one is looked for
+        // afresh
+        for (;;) {
+            const auto due = std::find_if(m_alarms.begin(), m_alarms.end(), [now](Alarm* alarm) {
+                return alarm->armed && alarm->moment <= now;
+            });
+            if (due == m_alarms.end())
+                return;
+            (*due)->armed = false;
+            (*due)->ring();
+        }
+    }
+
+    // The alarms that would still ring.
+    int armedAlarms() const {
+        return static_cast<int>(std::count_if(m_alarms.begin(), m_alarms.end(),
+                                              [](const Alarm* alarm) { return alarm->armed; }));
+    }
+
+private:
+    struct Alarm : ElapsedAlarm {
+        Alarm(std::vector<Alarm*>& all, std::function<void()> ringing)
+            : alarms(all)
+            , ring(std::move(ringing)) {
+            alarms.push_back(this);
+        }
+        ~Alarm() override { std::erase(alarms, this); }
+        Alarm(const Alarm&) = delete;
+        Alarm& operator=(const Alarm&) = delete;
+
+        void ringAt(std::int64_t elapsedNanoseconds) override {
+            moment = elapsedNanoseconds;
+            armed = true;
+        }
+        void stop() override { armed = false; }
+
+        std::vector<Alarm*>& alarms;
+        std::function<void()> ring;
+        std::int64_t moment = 0;
+        bool armed = false;
+    };
+
+    std::int64_t m_elapsed = 0;
+    mutable std::vector<Alarm*> m_alarms;
 };

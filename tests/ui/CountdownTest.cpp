@@ -123,10 +123,10 @@ TEST_F(MovedClockTest, ExitWhileCountingEndsTheProgramAndNoPowerActionFollows) {
     EXPECT_FALSE(watchdogFired) << "Exit did not end the event loop";
     EXPECT_EQ(form->windowTitle(), "Timer Started ...");
     // The program's exit handling destroys the window, and the countdown with it: past the
-    // countdown's end, a timer that outlived it would wake within its interval.
+    // countdown's end, the alarm of a timer that outlived it would ring.
     form.reset();
+    EXPECT_EQ(ticks.armedAlarms(), 0);
     ticks.advance(5000);
-    QTest::qWait(1100);
     EXPECT_TRUE(power.calls.empty());
 }
 

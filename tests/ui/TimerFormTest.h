@@ -70,9 +70,10 @@ protected:
     std::unique_ptr<TTimerForm> form;
 };
 
-// The window with its timers on an elapsed clock that the test moves, each woken by the test in
-// its alarm's place: a countdown's seconds pass at once. The timers on the machine's own clock are
-// TimerTest's (toolkit); the About box's test keeps the window's there, as the program has them.
+// The window with its timers on an elapsed clock that the test moves, each woken by the clock's
+// alarm as the clock passes its moment: a countdown's seconds pass at once. The timers on the
+// machine's own clock are TimerTest's (toolkit); the About box's test keeps the window's there, as
+// the program has them.
 class MovedClockTest : public TimerFormTest {
 protected:
     void SetUp() override {
@@ -97,13 +98,8 @@ protected:
                               real.sleep};
     }
 
-    // A second passes, and the window's timers are woken as their alarms would wake them; one
-    // that is switched off does nothing.
-    void passASecond() {
-        ticks.advance(1000);
-        form->TimerTL->deliverDue();
-        form->NowTimer->deliverDue();
-    }
+    // A second passes, and the window's timers that are switched on are woken.
+    void passASecond() { ticks.advance(1000); }
 
-    FakeElapsedClock ticks;
+    AlarmedElapsedClock ticks;
 };
