@@ -174,10 +174,11 @@ AroundTheWindow connectToTheDesktop(TApplication& application, const Clock& cloc
     AroundTheWindow around{};
     around.power = new PowerActions(&application);
     around.inhibitor = new LogindInhibitor(system, &application);
-    around.notifier = new DesktopNotifier(session, &application);
+    around.notifier = new DesktopNotifier(session, DesktopNotifier::defaultExitWait, &application);
     around.sleep = new SystemSleepWatch(system, &application);
     around.offered = new CountdownService(session, clock, &application);
-    around.refusalNotifier = new DesktopNotifier(session, &application);
+    around.refusalNotifier =
+        new DesktopNotifier(session, DesktopNotifier::defaultExitWait, &application);
     around.foresight =
         new RefusalForesight(session, system, *around.refusalNotifier, application.timeSettings(),
                              RefusalForesight::defaultAnswerTimeout, &application);

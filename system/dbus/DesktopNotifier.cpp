@@ -33,8 +33,6 @@ constexpr int ServersOwnTime = -1;
 // However late the answer to Notify comes, it names a notification to withdraw: libdbus's
 // "no time limit".
 constexpr int NoTimeLimit = std::numeric_limits<int>::max();
-// How long the program, as it ends, lets the last answers and closes take.
-constexpr int ExitWaitMs = 1000;
 
 QDBusMessage methodCall(const QString& destination, const QString& method) {
     return QDBusMessage::createMethodCall(destination, Path, Interface, method);
@@ -50,9 +48,11 @@ bool answeredBefore(const QDBusPendingCall& call, const QDeadlineTimer& deadline
 
 } // namespace
 
-DesktopNotifier::DesktopNotifier(const QDBusConnection& sessionBus, QObject* parent)
+DesktopNotifier::DesktopNotifier(const QDBusConnection& sessionBus,
+                                 std::chrono::milliseconds exitWait, QObject* parent)
     : QObject(parent)
-    , m_bus(sessionBus) {
+    , m_bus(sessionBus)
+    , m_exitWait(exitWait) {
     // From any sender: the slots take only what the connection that shows the warning says.
     m_bus.connect(QString(), Path, Interface, QStringLiteral("ActionInvoked"), this,
                   SLOT(actionInvoked(uint, QString, QDBusMessage)));
@@ -68,7 +68,7 @@ DesktopNotifier::DesktopNotifier(const QDBusConnection& sessionBus, QObject* par
 
 DesktopNotifier::~DesktopNotifier() {
     withdraw();
-    const QDeadlineTimer deadline(ExitWaitMs);
+    const QDeadlineTimer deadline(m_exitWait);
     for (QDBusPendingCallWatcher* unanswered : m_unanswered) {
         if (answeredBefore(*unanswered, deadline)) {
             const QDBusPendingReply<uint> reply = *unanswered;

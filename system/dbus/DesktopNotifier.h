@@ -9,6 +9,7 @@
 #include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -24,8 +25,14 @@ class DesktopNotifier : public QObject, public ActionNotifier {
     Q_OBJECT
 
 public:
-    explicit DesktopNotifier(const QDBusConnection& sessionBus, QObject* parent = nullptr);
-    // Withdraws, and waits a moment for the closes to go out, as the program ends right after.
+    // How long the program, as it ends, lets the last answers and closes take.
+    static constexpr std::chrono::milliseconds defaultExitWait{1000};
+
+    explicit DesktopNotifier(const QDBusConnection& sessionBus,
+                             std::chrono::milliseconds exitWait = defaultExitWait,
+                             QObject* parent = nullptr);
+    // Withdraws, and waits up to the exit wait for the closes to go out, as the program ends right
+    // after.
     ~DesktopNotifier() override;
 
     void show(const std::string& summary, const std::string& body) override;
@@ -68,6 +75,7 @@ private:
     bool isShown(uint id, const QDBusMessage& signal) const;
 
     QDBusConnection m_bus;
+    std::chrono::milliseconds m_exitWait;
     QString m_owner;               // the server's unique name, once it changed; empty: none
     std::optional<Texts> m_wanted; // between show() and withdraw()
     std::optional<Capabilities> m_capabilities;     // once the server said

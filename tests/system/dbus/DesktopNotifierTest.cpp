@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantMap>
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -136,7 +137,7 @@ protected:
     DesktopNotifier& notifier() {
         if (!m_notifier) {
             m_notifier = std::make_unique<DesktopNotifier>(
-                QDBusConnection::connectToBus(m_bus.address(), notifierConnection));
+                QDBusConnection::connectToBus(m_bus.address(), notifierConnection), m_exitWait);
             m_cancels =
                 std::make_unique<QSignalSpy>(m_notifier.get(), &DesktopNotifier::cancelRequested);
         }
@@ -207,6 +208,7 @@ protected:
 
     TestBus m_bus;
     HeldAnswer m_held;
+    std::chrono::milliseconds m_exitWait = DesktopNotifier::defaultExitWait;
     std::unique_ptr<MockPeer> m_server;
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<QSignalSpy> m_cancels;
@@ -415,6 +417,8 @@ struct ExitCase {
     const char* name;
     // none: the server answers once the notifier has gone
     std::optional<double> answerAfterSeconds;
+    // the notifier's moment at exit
+    std::chrono::milliseconds exitWait;
     std::vector<uint> closed;
 };
 
@@ -427,6 +431,7 @@ class ExitTest : public DesktopNotifierTest, public testing::WithParamInterface<
 TEST_P(ExitTest, AWarningStillUnansweredAtExitIsClosedIfTheAnswerComesInAMoment) {
     startServer(withActions);
     const std::optional<double> answerAfter = GetParam().answerAfterSeconds;
+    m_exitWait = GetParam().exitWait;
     ASSERT_EQ(replaceServerMethod(QStringLiteral("Notify"), QStringLiteral("susssasa{sv}i"),
                                   QStringLiteral("u"),
                                   answerAfter ? notifyAnsweringAfter(*answerAfter)
@@ -446,11 +451,12 @@ TEST_P(ExitTest, AWarningStillUnansweredAtExitIsClosedIfTheAnswerComesInAMoment)
     EXPECT_EQ(waitForServerCalls(1 + GetParam().closed.size()).closed, GetParam().closed);
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopNotifier, ExitTest,
-                         testing::Values(ExitCase{"AnsweredSoon", 0.3, {1}},
-                                         ExitCase{"AnsweredTooLate", std::nullopt, {}}),
-                         [](const testing::TestParamInfo<ExitCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    DesktopNotifier, ExitTest,
+    // An answer once the notifier has gone is too late for any moment at exit: a short one is
+    // waited out sooner.
+    testing::Values(ExitCase{"AnsweredSoon", 0.3, DesktopNotifier::defaultExitWait, {1}},
+                    ExitCase{"AnsweredTooLate", std::nullopt, std::chrono::milliseconds(200), {}}),
+    [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 } // namespace
