@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -221,9 +220,11 @@ TEST_P(FocusNotTaken, TheWindowFocusedBeforeNeverReceivesAKey) {
             return std::find(lines.begin(), lines.end(), "destroyed") != lines.end();
         })) << "the found window got the focus";
         // The closer can see the focus on the found window before that window has read its focus
-        // event and gone: the key then reaches the window it named, which is right.
-        EXPECT_NE(found.keyEvents() == EscapeOnce, reported)
-            << "Escape either reached the found window or standard error says it was not pressed";
+        // event and gone: the key is then pressed into the window it named, which reads it only if
+        // it came before the window went (a key after that is lost, the editor above shows it
+        // went nowhere else). What standard error says was not pressed reached nothing.
+        EXPECT_FALSE(reported && !found.keyEvents().empty())
+            << "standard error says Escape was not pressed, but the found window read it";
     }
 }
 
