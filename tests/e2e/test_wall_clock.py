@@ -27,9 +27,11 @@ ZONES = "/usr/share/zoneinfo"
 BERLIN = "Europe/Berlin"
 LONDON = "Europe/London"
 # How long before its moment a case sets the wall clock, so that the test's patience is all that
-# waits: more than the second by which the program's one-second tick may act early and the second
-# allowed late, so that acting at the setting itself would fall outside the tolerance.
-BEFORE = 3
+# waits. The program acts at the first of its one-second ticks that finds a second or less left: at
+# most a second early. Set this far before, the moment comes no sooner than the second tick after
+# the setting, and a program that acted at the setting or at the first tick after it would act at
+# least one and a half seconds early, outside the tolerance of a second.
+BEFORE = 2.5
 
 
 def instant(zone, *fields, fold=0):
@@ -95,9 +97,10 @@ class WallClock(unittest.TestCase):
         return wait_for(lambda: self.labels("Time Left"), 10, "the time left")[0]
 
     def wait_for_time_left(self, pattern, what):
-        """Waits until the window's time left matches the pattern: the program's tick shows it."""
-        wait_for(lambda: [left for left in self.labels("Time Left") if re.match(pattern, left)],
-                 10, what)
+        """Waits until the window's time left matches the pattern, as the program's tick shows it,
+        or until the program has acted, which the caller's assertion then names."""
+        wait_for(lambda: self.requests() or [left for left in self.labels("Time Left")
+                                             if re.match(pattern, left)], 10, what)
 
     def set_wall_clock_before(self, moment):
         self.set_wall_clock(moment - BEFORE)
@@ -121,8 +124,13 @@ class DaylightSavingTest(WallClock):
     def test_autumn_counts_the_hour_the_clocks_go_back(self):
         self.start(BERLIN, instant(BERLIN, 2027, 10, 31, 2, 59, 30), "03:00:00")
         self.assertRegex(self.time_left(), r"^01:00:[0-3]\d$")
-        # through the first reading of 03:00, where the clocks go back to 02:00: the count goes on
-        self.set_wall_clock(instant(BERLIN, 2027, 10, 31, 2, 59, 58))
+        # through the first reading of 03:00, where the clocks go back to 02:00: the count goes on.
+        # The last second before it comes after the setting, so that a tick falls into it, where a
+        # program that compared the readings of the clock would find a second left and act.
+        last_second = instant(BERLIN, 2027, 10, 31, 2, 59, 59)
+        self.set_wall_clock(last_second - 0.2)
+        # the count into the repeated hour shows no sooner than the change
+        time.sleep(1.2)
         self.wait_for_time_left(r"^00:59:5\d$", "the count into the repeated hour")
         self.assertEqual(self.requests(), [], "acted where the clocks go back")
         moment = instant(BERLIN, 2027, 10, 31, 3, 0, 0)
@@ -142,13 +150,16 @@ class WallClockSetTest(WallClock):
         # the moment three seconds on, as the window shows a fraction of a second after the start:
         # the wall clock is set back well before the last second, where a tick may act
         self.start(BERLIN, instant(BERLIN, 2027, 6, 15, 12, 0, 0), "12:00:03")
-        self.set_wall_clock(self.wall_clock() - 3600)
         moment = instant(BERLIN, 2027, 6, 15, 12, 0, 3)
-        # the moment by elapsed time from Start, and a second more
-        time.sleep(max(0.0, moment + 1 - (self.wall_clock() + 3600)))
+        # when the moment comes by elapsed time from Start, and half a second more
+        by_elapsed_time = time.monotonic() + moment + 0.5 - self.wall_clock()
+        self.set_wall_clock(self.wall_clock() - 3600)
+        self.wait_for_time_left(r"^00:5\d:\d\d$", "the hour that the clock was set back")
+        # back to just before the moment, so far before it that the program, acting up to a
+        # second early, acts half a second after the moment by elapsed time at the soonest
+        self.set_wall_clock(moment - max(BEFORE, by_elapsed_time - time.monotonic() + 1.5))
+        time.sleep(max(0.0, by_elapsed_time - time.monotonic()))
         self.assertEqual(self.requests(), [], "acted by elapsed time")
-        self.assertRegex(self.time_left(), r"^00:5\d:\d\d$")
-        self.set_wall_clock_before(moment)
         self.assert_acts_at(moment)
 
 
