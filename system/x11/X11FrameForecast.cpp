@@ -3,43 +3,144 @@
 
 #include "system/x11/X11FrameForecast.h"
 
-#include "system/x11/X11ErrorTrap.h"
-#include "system/x11/X11Property.h"
+#include "system/x11/X11WindowList.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <poll.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename Reply> using ReplyOf = std::unique_ptr<Reply, FreeReply>;
+using PropertyReply = ReplyOf<xcb_get_property_reply_t>;
+
+// The window's first map waits for the forecast: the questions of each step are all sent before
+// the first answer is read, so that they take one round trip together instead of one each. An
+// error (a window that has gone) reads as no answer.
+template <typename Reply, typename Cookie>
+ReplyOf<Reply> answer(xcb_connection_t* connection, Cookie cookie,
+                      Reply* (*read)(xcb_connection_t*, Cookie, xcb_generic_error_t**)) {
+    xcb_generic_error_t* error = nullptr;
+    ReplyOf<Reply> reply(read(connection, cookie, &error));
+    std::free(error);
+    return reply;
+}
+
+xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t window,
+                                      xcb_atom_t name) {
+    return xcb_get_property(connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                            WholeProperty);
+}
+
+PropertyReply property(xcb_connection_t* connection, xcb_get_property_cookie_t cookie) {
+    return answer(connection, cookie, &xcb_get_property_reply);
+}
+
+// The 32-bit items of a property of this type; none when it has another type or format.
+std::vector<std::uint32_t> items32(const PropertyReply& value, xcb_atom_t type) {
+    if (!value || value->type != type || value->format != 32) {
+        return {};
+    }
+    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(value.get()));
+    return {items, items + xcb_get_property_value_length(value.get()) / 4};
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
+    const auto reply = answer(connection, cookie, &xcb_intern_atom_reply);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+struct Atoms {
+    xcb_atom_t request = XCB_ATOM_NONE;
+    xcb_atom_t extents = XCB_ATOM_NONE;
+    xcb_atom_t check = XCB_ATOM_NONE;
+    xcb_atom_t supported = XCB_ATOM_NONE;
+    xcb_atom_t processId = XCB_ATOM_NONE;
+    xcb_atom_t icon = XCB_ATOM_NONE;
+};
+
+xcb_intern_atom_cookie_t askAtom(xcb_connection_t* connection, const char* name) {
+    return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+}
+
 // A running window manager that says it answers the request: its check window names itself, as
 // one that has ended no longer can.
-bool offersForecast(Display* display, Atom request) {
-    const Window root = DefaultRootWindow(display);
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const std::vector<unsigned long> named = items32(display, root, check, XA_WINDOW);
+bool offersForecast(xcb_connection_t* connection, const Atoms& atoms, const PropertyReply& check,
+                    const PropertyReply& supported) {
+    const std::vector<std::uint32_t> named = items32(check, XCB_ATOM_WINDOW);
     if (named.size() != 1) {
         return false;
     }
-    std::vector<unsigned long> itself;
-    {
-        const X11ErrorTrap trap(display);
-        itself = items32(display, named.front(), check, XA_WINDOW);
-    }
-    const std::vector<unsigned long> supported =
-        items32(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM);
+    const std::vector<std::uint32_t> itself = items32(
+        property(connection, askProperty(connection, named.front(), atoms.check)), XCB_ATOM_WINDOW);
+    const std::vector<std::uint32_t> offered = items32(supported, XCB_ATOM_ATOM);
     return itself == named &&
-           std::find(supported.begin(), supported.end(), request) != supported.end();
+           std::find(offered.begin(), offered.end(), atoms.request) != offered.end();
 }
 
-std::optional<QMargins> extents(Display* display, Window window, Atom name) {
-    const std::vector<unsigned long> edges = items32(display, window, name, XA_CARDINAL);
+struct Copied {
+    xcb_atom_t name;
+    xcb_get_property_cookie_t value;
+};
+
+// An unmapped window of the same size and properties, which the window manager frames alike. The
+// window itself is not asked about: a window manager may answer by configuring the window it is
+// asked about as though it were already inside its frame (openbox tells it that it lies at the
+// frame's inner corner of the screen, and moves it there when its size breaks its own hints), and
+// the toolkit would take that for the place the window was given. The program's id stays off the
+// stand-in, so that nothing looking for the program's windows finds it in its short life; so does
+// its icon, which frames nothing and is larger than all the rest together. It ends with the
+// connection, and hears of its own property changes.
+xcb_window_t standInFor(xcb_connection_t* connection, const xcb_get_geometry_reply_t& geometry,
+                        const std::vector<Copied>& copied) {
+    const xcb_window_t standIn = xcb_generate_id(connection);
+    const std::uint32_t values[] = {0, 0, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, standIn, geometry.root, geometry.x,
+                      geometry.y, geometry.width, geometry.height, geometry.border_width,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values);
+    for (const Copied& one : copied) {
+        const PropertyReply value = property(connection, one.value);
+        if (value && value->type != XCB_ATOM_NONE) {
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, standIn, one.name, value->type,
+                                value->format, static_cast<std::uint32_t>(value->value_len),
+                                xcb_get_property_value(value.get()));
+        }
+    }
+    return standIn;
+}
+
+// The next event within the deadline, or none.
+ReplyOf<xcb_generic_event_t> awaitEvent(xcb_connection_t* connection,
+                                        SteadyClock::time_point deadline) {
+    while (true) {
+        if (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            return ReplyOf<xcb_generic_event_t>(event);
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        if (left.count() <= 0 || xcb_connection_has_error(connection) != 0) {
+            return nullptr;
+        }
+        pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
+        if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+            return nullptr;
+        }
+    }
+}
+
+std::optional<QMargins> extents(const PropertyReply& value) {
+    const std::vector<std::uint32_t> edges = items32(value, XCB_ATOM_CARDINAL);
     if (edges.size() != 4) {
         return std::nullopt;
     }
@@ -48,89 +149,72 @@ std::optional<QMargins> extents(Display* display, Window window, Atom name) {
                     static_cast<int>(edges[1]), static_cast<int>(edges[3]));
 }
 
-bool awaitEvent(Display* display, SteadyClock::time_point deadline) {
-    if (XPending(display) > 0) {
-        return true;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-    if (left.count() <= 0) {
-        return false;
-    }
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    return poll(&connection, 1, static_cast<int>(left.count())) > 0 && XPending(display) > 0;
-}
-
-// An unmapped window of the same size and properties, which the window manager frames alike. The
-// window itself is not asked about: a window manager may answer by configuring the window it is
-// asked about as though it were already inside its frame (openbox tells it that it lies at the
-// frame's inner corner of the screen, and moves it there when its size breaks its own hints), and
-// the toolkit would take that for the place the window was given. The program's id stays off the
-// stand-in, so that nothing looking for the program's windows finds it in its short life; it ends
-// with the connection.
-std::optional<Window> standInFor(Display* display, Window window) {
-    const X11ErrorTrap trap(display);
-    Window root = None;
-    int x = 0;
-    int y = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
-    if (XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) == 0) {
-        return std::nullopt;
-    }
-    const Window standIn = XCreateSimpleWindow(display, root, x, y, width, height, border, 0, 0);
-    const Atom processId = XInternAtom(display, "_NET_WM_PID", False);
-    int count = 0;
-    const std::unique_ptr<Atom, int (*)(void*)> names(XListProperties(display, window, &count),
-                                                      XFree);
-    for (int index = 0; index < count; ++index) {
-        const Atom name = names.get()[index];
-        const PropertyValue value(display, window, name, AnyPropertyType);
-        if (name != processId && value.exists()) {
-            XChangeProperty(display, standIn, name, value.type(), value.format(), PropModeReplace,
-                            value.bytes(), static_cast<int>(value.items()));
-        }
-    }
-    return standIn;
-}
-
 } // namespace
 
 QMargins forecastFrame(const std::string& displayName, unsigned long window,
                        std::chrono::milliseconds wait) {
-    const std::unique_ptr<Display, int (*)(Display*)> display(
-        XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str()), XCloseDisplay);
-    if (!display) {
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> owned(
+        xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr), xcb_disconnect);
+    xcb_connection_t* connection = owned.get();
+    if (xcb_connection_has_error(connection) != 0) {
         return {};
     }
-    const Atom request = XInternAtom(display.get(), "_NET_REQUEST_FRAME_EXTENTS", False);
-    const Atom answer = XInternAtom(display.get(), "_NET_FRAME_EXTENTS", False);
-    if (!offersForecast(display.get(), request)) {
+    const auto target = static_cast<xcb_window_t>(window);
+    const xcb_intern_atom_cookie_t atomCookies[] = {
+        askAtom(connection, "_NET_REQUEST_FRAME_EXTENTS"),
+        askAtom(connection, "_NET_FRAME_EXTENTS"),
+        askAtom(connection, "_NET_SUPPORTING_WM_CHECK"),
+        askAtom(connection, "_NET_SUPPORTED"),
+        askAtom(connection, "_NET_WM_PID"),
+        askAtom(connection, "_NET_WM_ICON")};
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(connection, target);
+    const xcb_list_properties_cookie_t namesCookie = xcb_list_properties(connection, target);
+    const Atoms atoms{atom(connection, atomCookies[0]), atom(connection, atomCookies[1]),
+                      atom(connection, atomCookies[2]), atom(connection, atomCookies[3]),
+                      atom(connection, atomCookies[4]), atom(connection, atomCookies[5])};
+    const auto geometry = answer(connection, geometryCookie, &xcb_get_geometry_reply);
+    const auto names = answer(connection, namesCookie, &xcb_list_properties_reply);
+    if (!geometry || !names) {
+        return {};
+    }
+    const xcb_window_t root = geometry->root;
+    const xcb_get_property_cookie_t checkCookie = askProperty(connection, root, atoms.check);
+    const xcb_get_property_cookie_t supportedCookie =
+        askProperty(connection, root, atoms.supported);
+    std::vector<Copied> copied;
+    const xcb_atom_t* listed = xcb_list_properties_atoms(names.get());
+    for (int index = 0; index < xcb_list_properties_atoms_length(names.get()); ++index) {
+        if (listed[index] != atoms.processId && listed[index] != atoms.icon) {
+            copied.push_back({listed[index], askProperty(connection, target, listed[index])});
+        }
+    }
+    if (!offersForecast(connection, atoms, property(connection, checkCookie),
+                        property(connection, supportedCookie))) {
+        for (const Copied& one : copied) {
+            xcb_discard_reply(connection, one.value.sequence);
+        }
         return {};
     }
     const auto deadline = SteadyClock::now() + wait;
-    const std::optional<Window> standIn = standInFor(display.get(), window);
-    if (!standIn) {
-        return {};
-    }
-    // Selected before asking, so that the answer cannot come unseen in between.
-    XSelectInput(display.get(), *standIn, PropertyChangeMask);
-    XEvent ask{};
-    ask.xclient.type = ClientMessage;
-    ask.xclient.window = *standIn;
-    ask.xclient.message_type = request;
-    ask.xclient.format = 32;
-    XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
-               SubstructureNotifyMask | SubstructureRedirectMask, &ask);
-    XFlush(display.get());
-    while (awaitEvent(display.get(), deadline)) {
-        XEvent event;
-        XNextEvent(display.get(), &event);
-        if (event.type == PropertyNotify && event.xproperty.atom == answer &&
-            event.xproperty.state == PropertyNewValue) {
-            return extents(display.get(), *standIn, answer).value_or(QMargins());
+    const xcb_window_t standIn = standInFor(connection, *geometry, copied);
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.window = standIn;
+    ask.type = atoms.request;
+    ask.format = 32;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(connection);
+    while (const auto event = awaitEvent(connection, deadline)) {
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
+            continue;
+        }
+        const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+        if (changed->window == standIn && changed->atom == atoms.extents &&
+            changed->state == XCB_PROPERTY_NEW_VALUE) {
+            return extents(property(connection, askProperty(connection, standIn, atoms.extents)))
+                .value_or(QMargins());
         }
     }
     return {};
