@@ -203,7 +203,8 @@ TDateTimePicker::TDateTimePicker(TDateTimeKind kind, bool showCheckbox, TDateTim
     m_model.setDisplay(this);
     showValue(m_model.Date());
     showChecked(m_model.Checked());
-    arrange();
+    // Arranged when it first shows, at the resize that every widget gets then, in the size and
+    // font it has by that time.
 }
 
 TDateTimePicker::~TDateTimePicker() {
@@ -279,7 +280,9 @@ void TDateTimePicker::resizeEvent(QResizeEvent* event) {
 
 void TDateTimePicker::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
+    // Until the picker's resize at its first show, arranging it would measure every date of a
+    // year for a size and font it may never show: the window's first paint waited for that.
+    if (event->type() == QEvent::FontChange && !testAttribute(Qt::WA_PendingResizeEvent)) {
         arrange();
     }
 }
