@@ -8,6 +8,8 @@ program's own window runs natively or under XWayland. KWin offers the window sea
 only because the entry names the program by its absolute path; without them the search falls back
 to XWayland's display, which has no native windows."""
 
+import concurrent.futures
+import contextlib
 import os
 import unittest
 
@@ -28,37 +30,54 @@ def desktop_entry():
         return text.read().replace("@HALVORA_INSTALLED_PROGRAM@", PROGRAM)
 
 
+def escape_case(platform, kind):
+    """What a countdown of one second did, in a KWin of its own with a matching window and an
+    editor that had the focus before it."""
+    with KWinDesktop({ENTRY: desktop_entry()}) as desktop, contextlib.ExitStack() as stack:
+        desktop.start_accessibility()
+        target = TestWindow(desktop, stack, kind, f"Playlist - mixmp3 ({kind})")
+        editor = TestWindow(desktop, stack, "native", "Text Editor")
+        program = stack.enter_context(Program(
+            desktop, PROGRAM, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **PLATFORMS[platform],
+            arguments=("--countdown", "0:00:01", "--close-app", "MIXMP3", "--start")))
+        wait_for(desktop.power_requests, 20, "the power request")
+        power_requests = desktop.power_requests()
+        wait_for(lambda: len(target.keys()) >= 2, 10, "Escape in the matching window")
+        status = read_accessible(desktop, "named", "Window Finded", "No Window Finded")
+        return {"power requests": power_requests, "target keys": target.keys(),
+                "editor keys": editor.keys(), "status": (status or "").strip(),
+                "stderr": program.stderr(), "authorized": desktop.authorized(PROGRAM)}
+
+
+CASES = {f"test_on_{platform}_a_{kind}_window_gets_the_focus_and_one_escape": (platform, kind)
+         for platform in PLATFORMS for kind in ("native", "xwayland")}
+
+
 class KWinTest(unittest.TestCase):
+    """Each case spends a second on the program's shortest countdown, and a KWin starts in a
+    fraction of one: every case runs in a KWin of its own, all at once, and its test checks what
+    its case saw."""
+
     @classmethod
     def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(KWinDesktop({ENTRY: desktop_entry()}))
-        cls.desktop.start_accessibility()
+        cases = cls.enterClassContext(concurrent.futures.ThreadPoolExecutor(len(CASES)))
+        cls.runs = {name: cases.submit(escape_case, *case) for name, case in CASES.items()}
 
 
-def escape_test(platform, kind):
+def escape_test(name):
     def test(self):
-        target = TestWindow(self, kind, f"Playlist - mixmp3 ({kind})")
-        editor = TestWindow(self, "native", "Text Editor")
-        earlier = len(self.desktop.power_requests())
-        program = self.enterContext(Program(
-            self.desktop, PROGRAM, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **PLATFORMS[platform],
-            arguments=("--countdown", "0:00:01", "--close-app", "MIXMP3", "--start")))
-        wait_for(lambda: self.desktop.power_requests()[earlier:], 20, "the power request")
-        self.assertEqual(self.desktop.power_requests()[earlier:], ["PowerOff False"])
-        wait_for(lambda: len(target.keys()) >= 2, 10, "Escape in the matching window")
-        self.assertEqual(target.keys(), ["press Escape", "release Escape"])
-        self.assertEqual(editor.keys(), [])
-        status = read_accessible(self.desktop, "named", "Window Finded", "No Window Finded")
-        self.assertEqual((status or "").strip(), "Window Finded", program.stderr())
-        self.assertTrue(INTERFACES <= self.desktop.authorized(PROGRAM))
+        seen = self.runs[name].result()
+        self.assertEqual(seen["power requests"], ["PowerOff False"])
+        self.assertEqual(seen["target keys"], ["press Escape", "release Escape"])
+        self.assertEqual(seen["editor keys"], [])
+        self.assertEqual(seen["status"], "Window Finded", seen["stderr"])
+        self.assertTrue(INTERFACES <= seen["authorized"])
 
     return test
 
 
-for platform in PLATFORMS:
-    for kind in ("native", "xwayland"):
-        setattr(KWinTest, f"test_on_{platform}_a_{kind}_window_gets_the_focus_and_one_escape",
-                escape_test(platform, kind))
+for name in CASES:
+    setattr(KWinTest, name, escape_test(name))
 
 
 if __name__ == "__main__":
