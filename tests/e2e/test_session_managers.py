@@ -152,31 +152,70 @@ def run_row(manager, action, writable, all_ready):
     return row
 
 
+class Departure:
+    """What the program did when its session manager went away."""
+
+    def __init__(self):
+        self.status = None
+        self.ended = None  # seconds after the session manager was killed
+        self.settings = {}
+        self.stderr = ""
+        self.error = None
+
+
+def run_departure(manager, all_ready):
+    """The session manager killed, once every row is ready, under a program registered with it."""
+    departure = Departure()
+    try:
+        with SessionDesktop(manager) as desktop:
+            session = desktop.session
+            with Program(desktop, PROGRAM, **session.client_environment()) as program:
+                try:
+                    program.main_window()
+                    all_ready.wait(60)
+                    session.process.kill()
+                    gone = time.monotonic()
+                    departure.status = program.wait(20)
+                    departure.ended = time.monotonic() - gone
+                finally:
+                    departure.stderr = program.stderr()
+                departure.settings = read_settings(program.settings)
+    except Exception:
+        all_ready.abort()
+        departure.error = traceback.format_exc()
+    return departure
+
+
 class SessionManagerTest(unittest.TestCase):
+    """The rows of the table and the session manager's departure each run in a desktop of their
+    own, all at once: each waits a second of the program's countdown or of its session's end."""
+
     manager = None
+
+    @classmethod
+    def setUpClass(cls):
+        table = [(action, True) for action in ACTIONS]
+        if cls.manager.ends_its_clients:
+            table.append(("LogOff", False))
+        cases = len(table) + (1 if cls.manager.ends_its_clients else 0)
+        all_ready = threading.Barrier(cases)
+        runs = cls.enterClassContext(concurrent.futures.ThreadPoolExecutor(cases))
+        cls.rows = [runs.submit(run_row, cls.manager, *case, all_ready) for case in table]
+        if cls.manager.ends_its_clients:
+            cls.departure = runs.submit(run_departure, cls.manager, all_ready)
 
     def test_a_session_manager_that_goes_away_ends_the_program_with_its_settings_saved(self):
         if not self.manager.ends_its_clients:
             self.skipTest(self.manager.name + " has no connection with the program")
-        with SessionDesktop(self.manager) as desktop:
-            session = desktop.session
-            with Program(desktop, PROGRAM, **session.client_environment()) as program:
-                program.main_window()
-                session.process.kill()
-                gone = time.monotonic()
-                self.assertEqual(program.wait(20), 0, program.stderr())
-                ended = time.monotonic() - gone
-                self.assertLess(ended, WITHIN_SECONDS)
-                # no close query came: the window's destruction saved
-                self.assertEqual(read_settings(program.settings).get("Visible"), "1")
+        departure = self.departure.result()
+        self.assertIsNone(departure.error, departure.stderr)
+        self.assertEqual(departure.status, 0, departure.stderr)
+        self.assertLess(departure.ended, WITHIN_SECONDS)
+        # no close query came: the window's destruction saved
+        self.assertEqual(departure.settings.get("Visible"), "1")
 
     def test_each_action_ends_the_session_on_time_and_the_program_with_it(self):
-        table = [(action, True) for action in ACTIONS]
-        if self.manager.ends_its_clients:
-            table.append(("LogOff", False))
-        all_ready = threading.Barrier(len(table))
-        with concurrent.futures.ThreadPoolExecutor(len(table)) as rows:
-            results = list(rows.map(lambda case: run_row(self.manager, *case, all_ready), table))
+        results = [row.result() for row in self.rows]
         for row in results:
             ended = f"{row.delay:.2f} s after Start" if row.delay is not None else "not ended"
             program = (f"{row.program_end:.2f} s after "
