@@ -21,20 +21,24 @@ def wait_until_offered(desktop, program):
              "the program on the session bus")
 
 
-def wait_until_settled(desktop, program):
-    """Returns once the program has handled what its buses brought it so far, and the system bus
-    has passed on what it sent there. One thread of the program reads its connections and hands
+def wait_until_settled(desktop, program, on_system_bus=True):
+    """Returns once the program has handled what its buses brought it so far, and the buses have
+    passed on what it sent there. One thread of the program reads its connections and hands
     each message on to the window's thread as it reads it. The system bus answers a ping to the
     program after passing on what the program sent before, and the program answers it after
     handing on what came before; the window's thread answers a call on the session bus once it
-    has handled what was handed on before it."""
+    has handled what was handed on before it, and after what it sent there before. A program
+    kept off the desktop's system bus is not `on_system_bus`."""
+    connections = []
     system = desktop.system_bus_connection()
-    daemon = dbus.Interface(system.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
-                            "org.freedesktop.DBus")
-    connections = [name for name in daemon.ListNames() if name.startswith(":") and
-                   daemon.GetConnectionUnixProcessID(name) == program.pid]
-    if not connections:
-        raise AssertionError(f"process {program.pid} is not on the system bus")
+    if on_system_bus:
+        daemon = dbus.Interface(system.get_object("org.freedesktop.DBus",
+                                                  "/org/freedesktop/DBus"),
+                                "org.freedesktop.DBus")
+        connections = [name for name in daemon.ListNames() if name.startswith(":") and
+                       daemon.GetConnectionUnixProcessID(name) == program.pid]
+        if not connections:
+            raise AssertionError(f"process {program.pid} is not on the system bus")
 
     def ping():
         for name in connections:

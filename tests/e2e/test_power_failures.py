@@ -18,6 +18,7 @@ import dbus
 import halvora_window as ui
 from desktop import SYSTEM_PYTHON, Program, end_with_parent, read_accessible, stop_process, wait_for
 from desktop_test_case import PROGRAM, DesktopTestCase
+from program_buses import wait_until_settled
 
 LOGIND_MANAGER = "org.freedesktop.login1.Manager"
 XFCE = ("org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session.Manager")
@@ -43,10 +44,13 @@ class SessionManagerMock:
             preexec_fn=end_with_parent)
         bus = dbus.bus.BusConnection(desktop.session_bus)
         wait_for(lambda: bus.name_has_owner(XFCE[0]), 20, "the mocked xfce4-session")
-        mock = dbus.Interface(bus.get_object(XFCE[0], XFCE[1]), "org.freedesktop.DBus.Mock")
-        mock.AddMethod(XFCE[2], "Shutdown", "b", "", code)
+        self.mock = dbus.Interface(bus.get_object(XFCE[0], XFCE[1]), "org.freedesktop.DBus.Mock")
+        self.mock.AddMethod(XFCE[2], "Shutdown", "b", "", code)
 
     def requests(self):
+        """The calls logged so far: the mock answers a call of its own after it logged those that
+        reached it before."""
+        self.mock.GetCalls()
         with open(self.log, encoding="utf-8") as log:
             return [line.split(" ", 1)[1].strip() for line in log
                     if " Shutdown " in line and " raised: " not in line]
@@ -101,6 +105,14 @@ class PowerRequestTest(DesktopTestCase):
         shown = self.clock()
         wait_for(lambda: self.clock() != shown, 5, "the clock to move on from %s" % shown)
 
+    def settle(self, program, on_system_bus=True):
+        """Returns once the program has handled what reached it so far, a box it raised for it is
+        up, and logind has logged what the program asked it: the program raises a box from what
+        it handles, and the mock answers a call after logging those that reached it before."""
+        for _ in range(2):
+            wait_until_settled(self.desktop, program, on_system_bus)
+        self.desktop.logind_mock().GetCalls()
+
     def refuse_at_logind(self, code):
         self.answer_at_logind(code)
         self.addCleanup(self.answer_at_logind, "")
@@ -108,16 +120,20 @@ class PowerRequestTest(DesktopTestCase):
     def check_refusal(self, expected_box, requests, per_start=1, **environment):
         """Start: its request, the box with its reason, the clock running; after the box, Start
         again: the next request and the box again."""
+        on_system_bus = environment.get("DBUS_SYSTEM_BUS_ADDRESS") != NO_BUS
         program, window = self.start_program(**environment)
         self.assertEqual(self.start_and_wait_for_the_box(window), [f"Halvora: {expected_box}"])
+        # The clock moves on only with a tick after the refusal; a countdown still running would
+        # ask again on that tick.
         self.assert_the_clock_runs()
+        self.settle(program, on_system_bus)
         self.assertEqual(requests(), per_start)
         self.close_the_box(window)
         self.assertEqual(window.title(), "PowerOff", "the expired window keeps its caption")
 
         self.assertEqual(self.start_and_wait_for_the_box(window), [f"Halvora: {expected_box}"])
         self.close_the_box(window)
-        time.sleep(1.5)
+        self.settle(program, on_system_bus)
         self.assertEqual(requests(), 2 * per_start, "one request for each Start")
         self.assertIsNone(program.process.poll())
 
@@ -167,7 +183,7 @@ class UnownedSessionManagerTest(PowerRequestTest):
         program, window = self.start_program()
         ui.press(window, "ButtonStart", self.text_height)
         wait_for(self.logind_requests, 15, "the request to logind")
-        time.sleep(1.5)
+        self.settle(program)
         self.assertEqual(self.logind_requests(), ["PowerOff False"])
         self.assertEqual(manager.requests(), ["Shutdown True"])
         self.assertEqual(self.accessible("alerts"), [], "no box")
