@@ -108,13 +108,15 @@ class LockTest(AroundTheCountdown):
 
 class NotificationTest(AroundTheCountdown):
     def test_a_short_countdown_is_warned_of_at_start_and_the_lock_goes_with_the_request(self):
-        program, window = self.start("--countdown", "0:00:04", "--action", "reboot", "--start",
+        # the shortest countdown that acts on a tick of its own, a second after Start, with the
+        # warning and the lock of Start to see before
+        program, window = self.start("--countdown", "0:00:02", "--action", "reboot", "--start",
                                      title="Timer Started ...")
         [notify] = wait_for(lambda: self.calls("Notify"), 10, "the notification")
         app, replaces, _, summary, body, actions, hints, _ = notify
         self.assertEqual((app, summary), ("Halvora", "Halvora"))
         self.assertEqual(replaces, 0)
-        self.assertRegex(body, r"^ReBoot in [34] seconds, at \d\d:\d\d:\d\d\.$")
+        self.assertRegex(body, r"^ReBoot in 2 seconds, at \d\d:\d\d:\d\d\.$")
         self.assertEqual(list(actions), ["cancel", "Cancel"])
         self.assertEqual(hints["urgency"], 2, "critical")
         self.assertEqual(len(self.desktop.inhibitors()), 1)
@@ -154,10 +156,13 @@ class Sleeping(AroundTheCountdown):
 
 class SleepPastTheMomentTest(Sleeping):
     def test_a_moment_passed_asleep_gets_a_minute_from_the_wake_and_a_notification(self):
-        program, window = self.start("--countdown", "0:00:04", "--start",
+        # The moment comes on the first tick, a second after Start, and the program stands still
+        # before it. A sleep no shorter than the countdown has passed its moment whichever tick
+        # came last before it.
+        program, window = self.start("--countdown", "0:00:02", "--start",
                                      title="Timer Started ...")
         wait_for(lambda: self.calls("Notify"), 10, "the warning at Start")
-        self.sleep_for(program, 4)
+        self.sleep_for(program, 2)
         # A stopped program's clocks show no sleep, as a real sleep's boot-time clock would: it
         # learns of the sleep from logind's announcement alone, which must still hold at its first
         # tick after the wake. The wake's announcement therefore follows that tick.
@@ -182,7 +187,8 @@ class SleepPastTheMomentTest(Sleeping):
 
 class SleepBeforeTheMomentTest(Sleeping):
     def test_a_sleep_that_ends_before_the_moment_changes_nothing(self):
-        program, window = self.start("--countdown", "0:00:06", "--start",
+        # acts on its fourth tick, 4 s after Start: 1.5 s after the wake below
+        program, window = self.start("--countdown", "0:00:05", "--start",
                                      title="Timer Started ...")
         started = time.monotonic()
         wait_for(lambda: self.calls("Notify"), 10, "the warning at Start")
@@ -193,10 +199,10 @@ class SleepBeforeTheMomentTest(Sleeping):
         wait_for(self.requests, 15, "the power request")
         requested = time.monotonic()
         self.assertEqual(self.requests(), ["PowerOff False"])
-        # on its second, about 5 s after Start and 2.5 s after the wake: not at the wake, nor a
+        # on its second, about 4 s after Start and 1.5 s after the wake: not at the wake, nor a
         # minute after it
         self.assertGreater(requested - woke, 0.5, "the request came at the wake")
-        self.assertLess(requested - started, 7.5)
+        self.assertLess(requested - started, 5.5)
         self.assertEqual(len(self.calls("Notify")), 1, "no notification of a wake")
 
 
