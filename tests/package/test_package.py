@@ -48,17 +48,24 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
-def owning_package(library):
-    """The installed package that holds a library, by its path as the loader found it; with /usr
-    merged into /, dpkg may know the file under the other of its two names."""
-    candidates = [library, os.path.realpath(library)]
-    candidates += [c[len("/usr"):] if c.startswith("/usr/") else "/usr" + c for c in candidates]
-    for candidate in candidates:
-        found = subprocess.run(["dpkg-query", "--search", candidate], capture_output=True,
-                               text=True)
-        if found.returncode == 0:
-            return found.stdout.split(":")[0]
-    raise AssertionError(f"no installed package holds {library}")
+def owning_packages(libraries):
+    """The installed package that holds each library, by its path as the loader found it, or None;
+    with /usr merged into /, dpkg may know the file under the other of its two names. One search of
+    dpkg's database for all of them: one for each name took 1.3 s in all."""
+    names = {}
+    for library in libraries:
+        candidates = [library, os.path.realpath(library)]
+        candidates += [c[len("/usr"):] if c.startswith("/usr/") else "/usr" + c for c in candidates]
+        names[library] = candidates
+    # It ends with 1 when a name is not found, and lists the files of the names that are.
+    found = subprocess.run(["dpkg-query", "--search", *{n for c in names.values() for n in c}],
+                           capture_output=True, text=True)
+    owners = {}
+    for line in found.stdout.splitlines():
+        packages, _, path = line.rpartition(": ")
+        owners[path] = packages.split(":")[0]
+    return {library: next((owners[n] for n in candidates if n in owners), None)
+            for library, candidates in names.items()}
 
 
 class UnpackedPackageTest(unittest.TestCase):
@@ -105,10 +112,13 @@ class UnpackedPackageTest(unittest.TestCase):
         self.assertIn("libQt6Widgets.so.6", needed)
         found = dict(re.findall(r"^\s*(\S+) => (/\S+)", run("ldd", self.binary), re.MULTILINE))
         depends = depends_names()
+        owners = owning_packages(found[soname] for soname in needed if soname in found)
         for soname in needed:
             with self.subTest(soname):
                 self.assertIn(soname, found, "the loader finds it")
-                self.assertIn(owning_package(found[soname]), depends)
+                self.assertIsNotNone(owners[found[soname]],
+                                     f"an installed package holds {found[soname]}")
+                self.assertIn(owners[found[soname]], depends)
 
     def test_neither_the_built_nor_the_packaged_program_searches_a_run_time_path(self):
         # Its libraries are the system's; an empty RUNPATH entry would have the loader search the
