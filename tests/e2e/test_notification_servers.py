@@ -8,17 +8,19 @@ a minute is warned of at Start, so each row counts down only as long as it needs
 
 - where the server has actions, the warning of a 00:00:20 countdown is still shown once the
   server's own time is over: a notification of that time, sent beside the warning, has been closed
-  as expired (7 s on mate-notification-daemon, which has no setting for it; 1 s set in dunst's and
-  xfce4-notifyd's own settings, where it would be 10 s; xfce4-notifyd keeps a critical notification
-  in any case). Then the server's own way of pressing its Cancel (a click on the button at the
-  bubble's place, or dunstctl) cancels the countdown, the window's caption says "Timer canceled."
-  and the warning goes;
+  as expired (7 s on mate-notification-daemon, whatever the text or urgency, with no setting for
+  it; 1 s set in xfce4-notifyd's own settings, which count in whole seconds, and 0.2 s in dunst's,
+  where each would be 10 s; xfce4-notifyd keeps a critical notification in any case). Then the
+  server's own way of pressing its Cancel (a click on the button at the bubble's place, or
+  dunstctl) cancels the countdown, the window's caption says "Timer canceled." and the warning
+  goes;
 - and at the end of a 00:00:02 countdown the warning is withdrawn, after the power request;
 - a server restarted while the warning is up shows it again, and where it has actions, its
   Cancel cancels;
 - where it has none, the warning of a 00:00:12 countdown is a bubble and never a dialog of
   buttons, and the action still comes after the bubble has gone (it stays for a time of the
-  server's own, 10 s, whatever it is asked, and no setting of notify-osd's shortens it).
+  server's own, 10 s, whatever its text, urgency or expire_timeout, and also when it is withdrawn
+  sooner; no setting of notify-osd's shortens it).
 
 After a click the pointer rests in the top left corner, away from the bubbles: a bubble under the
 pointer stays past its time.
@@ -109,11 +111,12 @@ class Server:
         wait_for(lambda: not bus.name_has_owner(NOTIFICATIONS), 10,
                  f"{self.name} to give up the name")
 
-    def bubbles(self, desktop):
+    def bubbles(self, desktop, windows=None):
         """The warning's windows on the screen, as x_windows() gives them: the server's windows
-        bigger than the hidden one that GTK programs keep."""
-        return [window for window in x_windows(desktop, self.window_class)
-                if window[3] > 10 and window[4] > 10]
+        bigger than the hidden one that GTK programs keep; of `windows` where given."""
+        if windows is None:
+            windows = x_windows(desktop, self.window_class)
+        return [window for window in windows if window[3] > 10 and window[4] > 10]
 
     def shown_count(self, desktop):
         """How many notifications the server shows."""
@@ -169,13 +172,13 @@ class XfceNotifyd(Server):
 
 class Dunst(Server):
     """dunst answers for itself over its own interface; a middle click or dunstctl does the action
-    of a notification that has only one. Its own time is 1 s here for every urgency, where its
+    of a notification that has only one. Its own time is 0.2 s here for every urgency, where its
     packaged settings give 10 s and keep a critical notification until it is closed."""
 
     def prepare(self, desktop):
         with open(desktop.path("dunstrc"), "w", encoding="utf-8") as settings:
             for urgency in ("low", "normal", "critical"):
-                settings.write(f"[urgency_{urgency}]\n    timeout = 1\n")
+                settings.write(f"[urgency_{urgency}]\n    timeout = 200ms\n")
 
     def command(self, desktop):
         return super().command(desktop) + ["-config", desktop.path("dunstrc")]
@@ -259,11 +262,6 @@ class NotificationServerTest(DesktopTestCase):
                  "the notification of the server's own time to go")
         return stayed
 
-    def dialogs(self):
-        """Windows of the server that the window manager manages: a dialog, not a bubble."""
-        return [window for window in x_windows(self.desktop, SERVER.window_class)
-                if not window[5]]
-
     @unittest.skipUnless(SERVER and SERVER.actions, "the server offers no actions")
     def test_the_warning_stays_and_its_cancel_cancels(self):
         window, started = self.start("0:00:20")
@@ -303,9 +301,12 @@ class NotificationServerTest(DesktopTestCase):
         bubbles, dialogs, seen = [], [], []  # seen: seconds after Start with the bubble up
         while True:
             ended = bool(self.requests())
-            shown = [bubble for bubble in SERVER.bubbles(self.desktop) if bubble[5]]
+            # the server's windows once for each look: a bubble, or a window that the window
+            # manager manages, a dialog
+            windows = x_windows(self.desktop, SERVER.window_class)
+            shown = [bubble for bubble in SERVER.bubbles(self.desktop, windows) if bubble[5]]
             bubbles += shown
-            dialogs += self.dialogs()
+            dialogs += [window for window in windows if not window[5]]
             if shown:
                 seen.append(time.monotonic() - started)
             if ended and not shown:
