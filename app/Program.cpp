@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
 #include "app/FirstPaint.h"
+#include "app/IconPixels.h"
 #include "app/LateDesktop.h"
 #include "core/Clock.h"
 #include "core/Exceptions.h"
@@ -34,10 +35,9 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
@@ -55,17 +55,14 @@
 
 namespace {
 
-// Every size that the package installs, so that a task bar or a switcher scales none. Each is read
-// by Qt's own PNG reader, named, and nothing guessed: an icon read by its file name alone, or an
-// image whose format Qt may detect, makes Qt load and ask every image plugin installed.
+// Every size that the package installs, so that a task bar or a switcher scales none. Each image
+// reads the program's own pixels in place, in the format that the pixmap keeps.
 QIcon programIcon() {
     QIcon icon;
-    const QDir sizes(QStringLiteral(":/icons"));
-    for (const QString& size : sizes.entryList(QDir::Dirs)) {
-        QImageReader reader(sizes.filePath(size + QStringLiteral("/apps/org.halvora.Halvora.png")),
-                            "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    for (const IconPixels& size : programIconPixels()) {
+        const QImage image(reinterpret_cast<const uchar*>(size.pixels), size.width, size.height,
+                           size.width * 4, QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }

@@ -9,6 +9,7 @@ power-off request to logind."""
 import os
 import re
 import signal
+import subprocess
 import time
 import unittest
 
@@ -24,6 +25,30 @@ ICON_THEME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."
                           "hicolor")
 LIFECYCLE_LOG = {"QT_LOGGING_RULES": "halvora.lifecycle.debug=true"}
 CLOSE_QUERY = re.compile(r"^halvora\.lifecycle: .*close query", re.MULTILINE | re.IGNORECASE)
+
+
+def icon_sizes(numbers):
+    """A _NET_WM_ICON value's sizes, each its width and height, then its pixels row by row, each
+    one number 0xAARRGGBB: the pixels (alpha, red, green, blue) by size."""
+    sizes = {}
+    while numbers:
+        width, height = numbers[0], numbers[1]
+        sizes[(width, height)] = [((n >> 24) & 255, (n >> 16) & 255, (n >> 8) & 255, n & 255)
+                                  for n in numbers[2:2 + width * height]]
+        numbers = numbers[2 + width * height:]
+    return sizes
+
+
+def png_pixels(path):
+    """A PNG's pixels (alpha, red, green, blue) row by row, as ImageMagick reads them."""
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], check=True,
+                         capture_output=True).stdout
+    return [(raw[i + 3], raw[i], raw[i + 1], raw[i + 2]) for i in range(0, len(raw), 4)]
+
+
+def premultiplied(pixel):
+    alpha = pixel[0]
+    return (alpha,) + tuple(round(channel * alpha / 255) for channel in pixel[1:])
 
 
 class DesktopTest(DesktopTestCase):
@@ -51,13 +76,23 @@ class WindowTest(DesktopTest):
 
     def test_the_window_offers_its_icon_at_every_size_that_the_package_installs(self):
         _, window = self.start()
-        # the whole property: xprop shows only its first few thousand values unless told
-        listed = self.desktop.run("xprop", "-len", str(2**30), "-id", window.id, "_NET_WM_ICON")
-        offered = sorted((int(width), int(height))
-                         for width, height in re.findall(r"Icon \((\d+) x (\d+)\)", listed))
-        installed = sorted(tuple(int(n) for n in size.split("x"))
-                           for size in os.listdir(ICON_THEME) if re.fullmatch(r"\d+x\d+", size))
-        self.assertEqual(offered, installed)
+        # the whole property as numbers: xprop shows only its first few thousand values unless told
+        listed = self.desktop.run("xprop", "-len", str(2**30), "-id", window.id,
+                                  "-f", "_NET_WM_ICON", "32c", "=$0+", "_NET_WM_ICON")
+        offered = icon_sizes([int(n) for n in listed.split("=", 1)[1].split(",")])
+        installed = {}
+        for size in os.listdir(ICON_THEME):
+            if re.fullmatch(r"\d+x\d+", size):
+                width, height = (int(n) for n in size.split("x"))
+                installed[(width, height)] = png_pixels(
+                    os.path.join(ICON_THEME, size, "apps", "org.halvora.Halvora.png"))
+        self.assertEqual(sorted(offered), sorted(installed))
+        for size, pixels in installed.items():
+            # what the task bar draws: each pixel's colour weighed by its opacity, as the PNG has it
+            # to the rounding of one step
+            worst = max(max(abs(a - b) for a, b in zip(premultiplied(ours), premultiplied(theirs)))
+                        for ours, theirs in zip(offered[size], pixels))
+            self.assertLessEqual(worst, 1, f"the icon of {size[0]}x{size[1]}")
 
     def test_resized_the_window_keeps_the_fitted_height(self):
         # A program for each size, resized side by side, so that one wait for a late second

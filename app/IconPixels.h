@@ -1,0 +1,20 @@
+// SPDX-FileCopyrightText: 2026 The Halvora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// One size of the program's icon: premultiplied ARGB pixels (QImage's ARGB32_Premultiplied), row
+// by row, top first.
+struct IconPixels {
+    int width;
+    int height;
+    const std::uint32_t* pixels;
+};
+
+// The program's icon at every size that the package installs, made from the installed PNGs when
+// the program is built: the window carries them all from its first map, and no PNG is decoded
+// while the window waits to show.
+std::span<const IconPixels> programIconPixels();
