@@ -206,10 +206,14 @@ void prepareThePlatform(TApplication& application) {
     QCoreApplication::setLibraryPaths({});
     // The window opens within reach with its frame from the first map. A window manager answers at
     // once; one that keeps silent holds the window's first appearance up briefly.
-    application.setFrameForecast([](WId window) {
+    application.setFrameForecast([](WId window) -> TApplication::FrameAnswer {
         // The stand-in that the window manager is asked about copies what the server has.
         awaitTheServer();
-        return forecastFrame(std::string(), window, std::chrono::milliseconds(200));
+        const auto forecast =
+            std::make_shared<FrameForecast>(std::string(), window, std::chrono::milliseconds(200));
+        return [forecast] {
+            return forecast->frame();
+        };
     });
 }
 

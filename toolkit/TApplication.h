@@ -76,11 +76,13 @@ public:
 
     // The frame that the window manager will put around a native window that has not mapped yet,
     // in the window system's pixels, where the window system can tell it beforehand; null where
-    // it cannot.
-    using FrameForecast = std::function<QMargins(WId window)>;
+    // it cannot. Asked for when the window has been created and read, once, before it maps, so
+    // that the window manager answers while the window prepares its first show.
+    using FrameAnswer = std::function<QMargins()>;
+    using FrameForecast = std::function<FrameAnswer(WId window)>;
     void setFrameForecast(FrameForecast forecast) { m_frameForecast = std::move(forecast); }
-    QMargins forecastFrame(WId window) const {
-        return m_frameForecast ? m_frameForecast(window) : QMargins();
+    FrameAnswer askFrameForecast(WId window) const {
+        return m_frameForecast ? m_frameForecast(window) : FrameAnswer();
     }
 
     bool notify(QObject* receiver, QEvent* event) override;

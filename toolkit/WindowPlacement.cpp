@@ -84,13 +84,23 @@ QMargins WindowPlacement::frameMargins() const {
     return framed.isNull() ? m_forecast : framed;
 }
 
+void WindowPlacement::askFrameForecast() {
+    const TApplication* application = TApplication::instance();
+    if (application != nullptr && m_window.windowHandle() != nullptr) {
+        m_frameAnswer = application->askFrameForecast(m_window.winId());
+    }
+}
+
 void WindowPlacement::forecastFrame() {
-    TApplication* application = TApplication::instance();
+    if (!m_frameAnswer) {
+        askFrameForecast();
+    }
     const QWindow* handle = m_window.windowHandle();
-    if (application == nullptr || handle == nullptr) {
+    const auto answer = std::exchange(m_frameAnswer, nullptr);
+    if (!answer || handle == nullptr) {
         return;
     }
-    const QMargins native = application->forecastFrame(m_window.winId());
+    const QMargins native = answer();
     // In the window's own pixels, rounded as the window system's frame is once it is known.
     const qreal ratio = handle->devicePixelRatio();
     m_forecast = QMargins(qRound(native.left() / ratio), qRound(native.top() / ratio),
@@ -228,6 +238,13 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     switch (event->type()) {
+    case QEvent::WinIdChange:
+        // The window exists, with the properties it maps with; its children are shown and laid
+        // out before the window itself shows, and the window manager answers meanwhile.
+        if (!m_shown && !m_frameAnswer) {
+            askFrameForecast();
+        }
+        break;
     case QEvent::Show:
         // Before the window first maps: the bounds it was given at load, within reach already,
         // with the frame that the window manager foretells or, where it cannot, as far as they

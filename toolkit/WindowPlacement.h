@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
+#include <functional>
 #include <optional>
 
 class QEvent;
@@ -83,6 +84,7 @@ protected:
 
 private:
     QMargins frameMargins() const;
+    void askFrameForecast();
     void forecastFrame();
     bool normalState() const;
     TRect frame() const;
@@ -100,6 +102,9 @@ private:
     // Bounds set before the window manager had framed the window: once the frame is known, the
     // window's own area shrinks by it, so that the frame takes the bounds that were set.
     std::optional<TRect> m_awaitingFrame;
+    // The window manager's answer about the frame, asked for once the window exists and read when
+    // it first shows.
+    std::function<QMargins()> m_frameAnswer;
     // The frame that the window manager foretold before the window first mapped, if it did.
     QMargins m_forecast;
     bool m_shown = false;

@@ -151,15 +151,23 @@ std::optional<QMargins> extents(const PropertyReply& value) {
 
 } // namespace
 
-QMargins forecastFrame(const std::string& displayName, unsigned long window,
-                       std::chrono::milliseconds wait) {
-    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> owned(
-        xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr), xcb_disconnect);
-    xcb_connection_t* connection = owned.get();
-    if (xcb_connection_has_error(connection) != 0) {
-        return {};
+void FrameForecast::ConnectionClose::operator()(xcb_connection_t* connection) const {
+    xcb_disconnect(connection);
+}
+
+FrameForecast::FrameForecast(const std::string& displayName, unsigned long window,
+                             std::chrono::milliseconds wait)
+    : m_connection(xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr))
+    , m_deadline(SteadyClock::now() + wait) {
+    if (xcb_connection_has_error(m_connection.get()) == 0) {
+        ask(static_cast<xcb_window_t>(window));
     }
-    const auto target = static_cast<xcb_window_t>(window);
+}
+
+FrameForecast::~FrameForecast() = default;
+
+void FrameForecast::ask(std::uint32_t target) {
+    xcb_connection_t* connection = m_connection.get();
     const xcb_intern_atom_cookie_t atomCookies[] = {
         askAtom(connection, "_NET_REQUEST_FRAME_EXTENTS"),
         askAtom(connection, "_NET_FRAME_EXTENTS"),
@@ -175,7 +183,7 @@ QMargins forecastFrame(const std::string& displayName, unsigned long window,
     const auto geometry = answer(connection, geometryCookie, &xcb_get_geometry_reply);
     const auto names = answer(connection, namesCookie, &xcb_list_properties_reply);
     if (!geometry || !names) {
-        return {};
+        return;
     }
     const xcb_window_t root = geometry->root;
     const xcb_get_property_cookie_t checkCookie = askProperty(connection, root, atoms.check);
@@ -193,27 +201,34 @@ QMargins forecastFrame(const std::string& displayName, unsigned long window,
         for (const Copied& one : copied) {
             xcb_discard_reply(connection, one.value.sequence);
         }
-        return {};
+        return;
     }
-    const auto deadline = SteadyClock::now() + wait;
-    const xcb_window_t standIn = standInFor(connection, *geometry, copied);
+    m_standIn = standInFor(connection, *geometry, copied);
+    m_extents = atoms.extents;
     xcb_client_message_event_t ask{};
     ask.response_type = XCB_CLIENT_MESSAGE;
-    ask.window = standIn;
+    ask.window = m_standIn;
     ask.type = atoms.request;
     ask.format = 32;
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&ask));
     xcb_flush(connection);
-    while (const auto event = awaitEvent(connection, deadline)) {
+}
+
+QMargins FrameForecast::frame() {
+    xcb_connection_t* connection = m_connection.get();
+    if (m_standIn == 0) {
+        return {};
+    }
+    while (const auto event = awaitEvent(connection, m_deadline)) {
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
             continue;
         }
         const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-        if (changed->window == standIn && changed->atom == atoms.extents &&
+        if (changed->window == m_standIn && changed->atom == m_extents &&
             changed->state == XCB_PROPERTY_NEW_VALUE) {
-            return extents(property(connection, askProperty(connection, standIn, atoms.extents)))
+            return extents(property(connection, askProperty(connection, m_standIn, m_extents)))
                 .value_or(QMargins());
         }
     }

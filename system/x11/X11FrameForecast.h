@@ -5,13 +5,41 @@
 
 #include <QMargins>
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string>
 
-// The frame that the window manager will put around `window`, asked before the window first maps
+struct xcb_connection_t;
+
+// The frame that the window manager will put around a window, asked before the window first maps
 // (the window manager's _NET_REQUEST_FRAME_EXTENTS, answered with _NET_FRAME_EXTENTS), so that the
 // window can be placed within reach from its first appearance instead of being moved once framed.
-// The window manager is asked about a stand-in with the window's size and properties, so the
-// window's own requests must have reached the server. In the X server's pixels; null when no window
-// manager offers the request or none answers within `wait`.
-QMargins forecastFrame(const std::string& displayName, unsigned long window,
-                       std::chrono::milliseconds wait);
+// Asked when made and read later, so that the program prepares the window's first show while the
+// window manager answers. In the X server's pixels.
+class FrameForecast {
+public:
+    // Asks about a stand-in with the window's size and properties as the server has them now, so
+    // the window's own requests must have reached the server. The answer is waited for no longer
+    // than `wait` from now.
+    FrameForecast(const std::string& displayName, unsigned long window,
+                  std::chrono::milliseconds wait);
+    ~FrameForecast();
+    FrameForecast(const FrameForecast&) = delete;
+    FrameForecast& operator=(const FrameForecast&) = delete;
+
+    // The window manager's answer, read once; null when no window manager offers the request or
+    // none has answered by the time given.
+    QMargins frame();
+
+private:
+    struct ConnectionClose {
+        void operator()(xcb_connection_t* connection) const;
+    };
+
+    void ask(std::uint32_t window);
+
+    std::unique_ptr<xcb_connection_t, ConnectionClose> m_connection;
+    std::chrono::steady_clock::time_point m_deadline;
+    std::uint32_t m_standIn = 0;
+    std::uint32_t m_extents = 0;
+};

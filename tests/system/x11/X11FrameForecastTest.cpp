@@ -76,7 +76,7 @@ TEST(FrameForecast, IsTheFrameTheWindowGetsAndLeavesTheWindowWhereItsProgramPutI
         const Window window = unmappedPlacedWindow(display.get(), keptHeight);
 
         const QMargins forecast =
-            forecastFrame(desktop.name(), window, std::chrono::milliseconds(5000));
+            FrameForecast(desktop.name(), window, std::chrono::milliseconds(5000)).frame();
 
         XSync(display.get(), False);
         XEvent event;
