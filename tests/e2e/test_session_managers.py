@@ -22,7 +22,9 @@ Usage: test_session_managers.py SESSION-MANAGER (xfce4-session, mate-session or 
 
 import concurrent.futures
 import os
+import re
 import signal
+import subprocess
 import sys
 import threading
 import time
@@ -30,7 +32,7 @@ import traceback
 import unittest
 
 import halvora_window as ui
-from desktop import Program, wait_for
+from desktop import Program, end_with_parent, stop_process, wait_for
 from desktop_test_case import PROGRAM, helper
 from session_managers import SESSION_MANAGERS, SessionDesktop
 
@@ -93,6 +95,44 @@ def restart_hints(log, program):
     return hints
 
 
+class NewWindows:
+    """The windows that the window manager manages from now on, each as (window id, pid of the
+    program, class) when first listed: one xprop follows the list as it changes, instead of one
+    every poll and two for each window in it."""
+
+    def __init__(self, desktop):
+        self._desktop = desktop
+        self._found = {}
+        self._spy = subprocess.Popen(["xprop", "-spy", "-root", "_NET_CLIENT_LIST"],
+                                     env=desktop.environment(), stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                     preexec_fn=end_with_parent)
+        self._reader = threading.Thread(target=self._follow)
+        self._reader.start()
+
+    def _follow(self):
+        for line in self._spy.stdout:
+            for window in re.findall(r"0x[0-9a-f]+", line.partition("#")[2]):
+                if window not in self._found:
+                    self._found[window] = self._owner(window)
+
+    def _owner(self, window):
+        # a window that has gone meanwhile has no pid and no class
+        said = subprocess.run(["xprop", "-id", window, "_NET_WM_PID", "WM_CLASS"],
+                              env=self._desktop.environment(), capture_output=True,
+                              text=True).stdout
+        pid = re.search(r"_NET_WM_PID\(CARDINAL\) = (\d+)", said)
+        kind = re.search(r"WM_CLASS\(STRING\) = (.*)", said)
+        return int(pid[1]) if pid else None, kind[1] if kind else ""
+
+    def stop(self):
+        """Every window listed until now that had not gone when it was asked."""
+        stop_process(self._spy)
+        self._reader.join()
+        self._spy.stdout.close()
+        return {(window, pid, kind) for window, (pid, kind) in self._found.items() if pid or kind}
+
+
 def run_countdown(desktop, row, all_ready):
     """The row's countdown in its session, once every row is ready, and what followed it."""
     session = desktop.session
@@ -108,19 +148,18 @@ def run_countdown(desktop, row, all_ready):
                  **session.client_environment()) as program:
         window = program.main_window()
         all_ready.wait(60)
-        ui.press(window, "ButtonStart", text_height)
-        started = time.time()
-
-        def ended():
-            # A dialog of the session manager, asking the user, would be a window of its
-            # own. A window that has no pid and no class any more is one that has gone.
-            row.foreign_windows.update(
-                (window, pid, kind) for window, pid, kind in desktop.client_windows()
-                if pid != program.pid and (pid or kind))
-            return session_end(desktop, session, row.action)
-
         try:
-            row.session_end, moment = wait_for(ended, 40, "the end of the session")
+            # A dialog of the session manager, asking the user, would be a window of its own.
+            windows = NewWindows(desktop)
+            try:
+                ui.press(window, "ButtonStart", text_height)
+                started = time.time()
+                row.session_end, moment = wait_for(
+                    lambda: session_end(desktop, session, row.action), 40,
+                    "the end of the session")
+            finally:
+                row.foreign_windows = {(listed, pid, kind) for listed, pid, kind in windows.stop()
+                                       if pid != program.pid}
             row.delay = moment - started
             if not manager.ends_its_clients:
                 wait_for(session.has_ended, 10, manager.name + " to end")
