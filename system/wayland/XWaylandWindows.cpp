@@ -7,6 +7,7 @@
 #include "system/x11/X11Focus.h"
 #include "system/x11/X11Property.h"
 #include "system/x11/X11WindowList.h"
+#include "system/x11/X11WindowTitles.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -4,7 +4,6 @@
 #include "system/x11/X11WindowList.h"
 
 #include <X11/Xlib-xcb.h>
-#include <X11/Xutil.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -15,9 +14,6 @@
 #include <xcb/xcb.h>
 
 namespace {
-
-// As much of WM_NAME as XGetWMName reads.
-constexpr std::uint32_t LegacyNameLength = 1000000;
 
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
@@ -112,25 +108,6 @@ std::vector<Window> windowItems(const Reply<xcb_get_property_reply_t>& reply) {
 xcb_get_property_cookie_t windowProperty(xcb_connection_t* c, Window window, Atom property) {
     return xcb_get_property(c, 0, static_cast<xcb_window_t>(window),
                             static_cast<xcb_atom_t>(property), XCB_ATOM_WINDOW, 0, WholeProperty);
-}
-
-std::string legacyName(Display* display, const xcb_get_property_reply_t& reply) {
-    // Xlib converts only 8-bit text.
-    if (reply.type == XCB_NONE || reply.format != 8)
-        return {};
-    const auto* value = static_cast<const unsigned char*>(xcb_get_property_value(&reply));
-    std::vector<unsigned char> bytes(value, value + xcb_get_property_value_length(&reply));
-    bytes.push_back(0);
-    XTextProperty text{bytes.data(), reply.type, reply.format, reply.value_len};
-    std::string name;
-    char** list = nullptr;
-    int count = 0;
-    if (Xutf8TextPropertyToTextList(display, &text, &list, &count) >= Success && list != nullptr) {
-        if (count > 0)
-            name = list[0];
-        XFreeStringList(list);
-    }
-    return name;
 }
 
 } // namespace
@@ -250,32 +227,4 @@ std::optional<std::vector<Window>> listedClientsTopFirst(Display* display, Windo
         }
     }
     return windows;
-}
-
-// Both names of every window are asked in one round trip: the legacy name of a window that has
-// the other is read and dropped.
-std::vector<std::string> windowTitles(Display* display, const std::vector<Window>& windows,
-                                      Atom netWmName, Atom utf8String) {
-    xcb_connection_t* c = XGetXCBConnection(display);
-    const auto utf8 = static_cast<xcb_atom_t>(utf8String);
-    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> names;
-    for (Window window : windows) {
-        const auto id = static_cast<xcb_window_t>(window);
-        names.emplace_back(
-            xcb_get_property(c, 0, id, static_cast<xcb_atom_t>(netWmName), utf8, 0, WholeProperty),
-            xcb_get_property(c, 0, id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                             LegacyNameLength));
-    }
-    std::vector<std::string> titles;
-    for (const auto& [netName, legacy] : names) {
-        const Reply<xcb_get_property_reply_t> name = propertyReply(c, netName);
-        const Reply<xcb_get_property_reply_t> legacyReply = propertyReply(c, legacy);
-        if (name && name->type == utf8 && name->format == 8 && name->value_len > 0)
-            titles.emplace_back(
-                static_cast<const char*>(xcb_get_property_value(name.get())),
-                static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
-        else
-            titles.push_back(legacyReply ? legacyName(display, *legacyReply) : std::string());
-    }
-    return titles;
 }

@@ -41,8 +41,3 @@ std::optional<std::vector<Window>> listedClientsTopFirst(Display* display, Windo
                                                          Atom clientListStacking,
                                                          Atom supportingWmCheck,
                                                          ClientFrames* remembered = nullptr);
-
-// The windows' titles in UTF-8, in the same order: _NET_WM_NAME, else WM_NAME converted from its
-// encoding; empty where a window has neither or is gone.
-std::vector<std::string> windowTitles(Display* display, const std::vector<Window>& windows,
-                                      Atom netWmName, Atom utf8String);

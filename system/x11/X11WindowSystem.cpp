@@ -8,6 +8,7 @@
 #include "system/x11/X11Focus.h"
 #include "system/x11/X11Property.h"
 #include "system/x11/X11WindowList.h"
+#include "system/x11/X11WindowTitles.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -152,7 +153,10 @@ struct X11WindowSystem::Connection {
     std::array<Atom, AtomCount> atoms{};
     bool hasXTest = false;
     Window timeWindow = None;
-    ClientFrames frames; // what the last search learned
+    // What the last search learned: each client's frame, and the windows it found, each with
+    // whether its title was its _NET_WM_NAME.
+    ClientFrames frames;
+    std::vector<std::pair<Window, bool>> found;
 };
 
 X11WindowSystem::X11WindowSystem(std::string displayName, milliseconds focusWait)
@@ -180,16 +184,24 @@ WindowId X11WindowSystem::topWindow() {
     Connection* c = connection();
     if (c == nullptr)
         return NoWindow;
+    // The windows of a desktop mostly stay from one search to the next: the titles of those the
+    // last search found are asked together with the list, and only a window new since then costs
+    // a round trip more.
+    WindowTitleReads titles(c->display, c->atom(NetWmName), c->atom(Utf8String));
+    for (const auto& [window, hadNetName] : c->found)
+        titles.ask(window, hadNetName);
     // Under a reparenting window manager the root's children are frames, each holding its
     // client. The window manager's list names the clients; without it the frames are searched.
-    // The titles are read with the list: all at once costs hardly more than one.
     std::optional<std::vector<Window>> listed =
         listedClientsTopFirst(c->display, c->root, c->atom(NetClientListStacking),
                               c->atom(NetSupportingWmCheck), &c->frames);
     const std::vector<Window> clients =
         listed ? std::move(*listed) : clientWindowsTopFirst(c->display, c->root, c->atom(WmState));
     m_windows.assign(clients.begin(), clients.end());
-    m_titles = windowTitles(c->display, clients, c->atom(NetWmName), c->atom(Utf8String));
+    m_titles = titles.read(clients);
+    c->found.clear();
+    for (Window window : clients)
+        c->found.emplace_back(window, titles.hasNetName(window));
     return m_windows.empty() ? NoWindow : m_windows.front();
 }
 

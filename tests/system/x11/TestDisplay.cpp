@@ -148,6 +148,16 @@ bool TestDisplay::isEscapeDown() const {
     return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
 }
 
+void TestDisplay::setNetTitle(WindowId window, const std::optional<std::string>& title) const {
+    if (title)
+        XChangeProperty(m_connection, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(title->data()),
+                        static_cast<int>(title->size()));
+    else
+        XDeleteProperty(m_connection, window, atom("_NET_WM_NAME"));
+    XSync(m_connection, False);
+}
+
 void TestDisplay::moveToDesktop(WindowId window, long desktop) const {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -56,6 +56,9 @@ public:
     bool isEscapeDown() const;
     // Asks the window manager, as a pager does, to move the window to the desktop (0 the first).
     void moveToDesktop(WindowId window, long desktop) const;
+    // Gives the window a new _NET_WM_NAME, as a program renames its window; nullopt removes it,
+    // leaving the window its WM_NAME alone.
+    void setNetTitle(WindowId window, const std::optional<std::string>& title) const;
     // Sends the test window a marker message that it logs after everything sent to it before.
     void sendMarker(WindowId window, long number) const;
 

@@ -277,6 +277,39 @@ TEST(NewWindow, IsFoundOnTopByTheNextSearch) {
     EXPECT_EQ(FindAppWindow(system, "first"), first.id());
 }
 
+// Every search reads the titles as they are then, those of the windows the last one found too: a
+// window renamed since is found by its new name, and one that has given up its _NET_WM_NAME by its
+// WM_NAME.
+struct RenameCase {
+    const char* name;
+    std::optional<std::string> netTitle; // none: removed
+    std::string titleThen;
+};
+
+class RenamedWindow : public testing::TestWithParam<RenameCase> {};
+
+TEST_P(RenamedWindow, IsFoundByTheTitleItHasNow) {
+    TestDisplay display(true);
+    TemporaryDirectory logs{"halvora-x11"};
+    const TestWindow window(display, logs.path() / "window.log", WindowSpec{"mixmp3 before"});
+    ASSERT_TRUE(waitUntil([&] { return display.focus() == window.id(); }));
+    X11WindowSystem system(display.name());
+    ASSERT_EQ(FindAppWindow(system, "mixmp3 before"), window.id());
+
+    display.setNetTitle(window.id(), GetParam().netTitle);
+    EXPECT_EQ(FindAppWindow(system, GetParam().titleThen), window.id());
+    EXPECT_EQ(system.title(window.id()), GetParam().titleThen);
+    EXPECT_EQ(FindAppWindow(system, "mixmp3 before"), NoWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenamedWindow,
+                         testing::Values(RenameCase{"NewNetName", "mixmp3 after", "mixmp3 after"},
+                                         // the test window's WM_NAME
+                                         RenameCase{"NetNameRemoved", std::nullopt, "untitled"}),
+                         [](const testing::TestParamInfo<RenameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // An X authority file holding one random cookie: a server started with it refuses every client
 // that does not present the cookie, as ours does not.
 std::filesystem::path writeCookie(const std::filesystem::path& directory) {
