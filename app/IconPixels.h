@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-// One size of the program's icon: premultiplied ARGB pixels (QImage's ARGB32_Premultiplied), row
-// by row, top first.
+// One size of the program's icon: ARGB pixels, not premultiplied (QImage's ARGB32), row by row, top
+// first.
 struct IconPixels {
     int width;
     int height;

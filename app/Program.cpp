@@ -56,13 +56,14 @@
 namespace {
 
 // Every size that the package installs, so that a task bar or a switcher scales none. Each image
-// reads the program's own pixels in place, in the format that the pixmap keeps.
+// reads the program's own pixels in place, and each pixmap keeps them as they are: in the format
+// that the window's icon property has, so that the window's creation converts none.
 QIcon programIcon() {
     QIcon icon;
     for (const IconPixels& size : programIconPixels()) {
         const QImage image(reinterpret_cast<const uchar*>(size.pixels), size.width, size.height,
-                           size.width * 4, QImage::Format_ARGB32_Premultiplied);
-        icon.addPixmap(QPixmap::fromImage(image));
+                           size.width * 4, QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
     }
     return icon;
 }

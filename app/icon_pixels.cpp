@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Writes the C++ source of programIconPixels() (app/IconPixels.h) from the icon's PNG files, each
-// read by Qt's own PNG reader and made premultiplied, as a pixmap would make it at run time.
+// read by Qt's own PNG reader.
 // Usage: icon-pixels OUTPUT PNG...
 #include <QFile>
 #include <QImage>
@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     for (int index = 2; index < argc; ++index) {
         QImageReader reader(QString::fromLocal8Bit(argv[index]), "png");
         reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
         if (image.isNull()) {
             std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[index],
                          qPrintable(reader.errorString()));
