@@ -16,20 +16,24 @@ from desktop_test_case import PROGRAM, DesktopTestCase
 
 class DragTest(DesktopTestCase):
     """Edges dragged as a hand drags them: pressed, moved a few pixels at a time with a pause
-    between the steps, released. The window manager's configure events and the program's answers
-    cross in every order then."""
+    between the steps, released, all in one run of xdotool. The window manager configures the
+    window for each step and the program answers within a few milliseconds, so that the next step's
+    configure and the answer cross in every order. A program that answered the configures by
+    resizing back failed within ten drags at pauses of 30 ms (30 runs, 10 of them on a loaded
+    machine), and got through all sixteen now and then at 20 ms or less."""
 
     STEPS = 3
     STEP = 10  # pixels
-    PAUSE = 0.15  # seconds
+    PAUSE = "0.03"  # seconds
+    # The window ends at its size within a few milliseconds of the release; a configure that came
+    # after it, and changed it again, would show within this time.
+    LATE = 0.05  # seconds
 
     def drag(self, x, y, dx, dy):
-        self.desktop.run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+        command = ["xdotool", "mousemove", str(x), str(y), "mousedown", "1"]
         for step in range(1, self.STEPS + 1):
-            time.sleep(self.PAUSE)
-            self.desktop.run("xdotool", "mousemove", str(x + step * dx), str(y + step * dy))
-        time.sleep(self.PAUSE)
-        self.desktop.run("xdotool", "mouseup", "1")
+            command += ["sleep", self.PAUSE, "mousemove", str(x + step * dx), str(y + step * dy)]
+        self.desktop.run(*command, "sleep", self.PAUSE, "mouseup", "1")
 
     def window_manager_view(self, window):
         """What the window manager has of the window and the focus, and what it said."""
@@ -54,9 +58,10 @@ class DragTest(DesktopTestCase):
     def test_stepped_drags_of_the_lower_and_upper_edge_end_at_the_fitted_height(self):
         window, fitted = self.start_on_the_screen()
         # each of the eight kinds of drag twice
+        expected = window.geometry()
         for drag in range(16):
             x, y, width, height = window.frame()
-            client_width = window.geometry()[0]
+            client_width = expected[0]  # where the drag before ended
             # the lower edge and the upper one in turn, each at its right-hand corner so that the
             # width follows too; outward and inward, wider and narrower in turn
             lower = drag % 2 == 0
@@ -67,7 +72,7 @@ class DragTest(DesktopTestCase):
             expected = (client_width + self.STEPS * dx, fitted)
             wait_for(lambda: window.geometry() == expected, 1,
                      f"drag {drag + 1} to end at {expected[0]}x{expected[1]}")
-            time.sleep(0.1)  # a late configure would show now
+            time.sleep(self.LATE)
             self.assertEqual(window.geometry(), expected, f"drag {drag + 1}")
 
     def test_maximising_and_restoring_keep_the_fitted_height(self):
