@@ -15,6 +15,11 @@ from desktop_test_case import PROGRAM, DesktopTestCase
 
 WHEEL_TOWARD_THE_USER = "5"  # X's button 5: one notch toward the user
 MIDDLE_BUTTON = "2"
+# xdotool's click sleeps 100 ms after the button's release unless told otherwise
+NO_DELAY = ("--delay", "0")
+# A notch's step shows in the first reading after it, which starts some 50 ms after the notch: a
+# notch that stepped where it should not have would show by this time.
+HANDLED = 0.1  # seconds
 
 
 class WheelTest(DesktopTestCase):
@@ -49,16 +54,17 @@ class WheelTest(DesktopTestCase):
 
         def notch():
             self.desktop.run("xdotool", "mousemove", "--window", window.id, str(x), str(y),
-                             "keydown", "ctrl", "click", WHEEL_TOWARD_THE_USER, "keyup", "ctrl")
+                             "keydown", "ctrl", "click", *NO_DELAY, WHEEL_TOWARD_THE_USER,
+                             "keyup", "ctrl")
 
         notch()
-        time.sleep(0.5)
+        time.sleep(HANDLED)
         self.assertEqual(self.countdown(), "00:00:02", "the first notch changes nothing")
         notch()
         wait_for(lambda: self.countdown() != "00:00:02", 10, "the second notch to step")
         # The first notch has been handled before the second: a step of the first would show now.
         self.assertEqual(self.countdown(), "01:00:02")
-        time.sleep(0.5)
+        time.sleep(HANDLED)
         self.assertEqual(self.countdown(), "01:00:02", "one notch, one message")
         self.assertIn("push button: Start", self.focused())
 
@@ -73,15 +79,15 @@ class WheelTest(DesktopTestCase):
         try:
             before = self.countdown()
             for notch in range(6):
-                self.desktop.run("xdotool", "click", WHEEL_TOWARD_THE_USER)
+                self.desktop.run("xdotool", "click", *NO_DELAY, WHEEL_TOWARD_THE_USER)
                 if notch == 0:
-                    time.sleep(0.5)
+                    time.sleep(HANDLED)
                     before = self.countdown()
                 else:
                     before = wait_for(lambda: (now := self.countdown()) != before and now, 10,
                                       f"notch {notch + 1} to step")
                 shown.append(before)
-            time.sleep(0.5)
+            time.sleep(HANDLED)
             shown.append(self.countdown())
         finally:
             self.desktop.run("xdotool", "mouseup", MIDDLE_BUTTON)
@@ -97,8 +103,8 @@ class WheelTest(DesktopTestCase):
         window.click(x, y, count=2)
         window.keys("End")
         self.desktop.run("xdotool", "mousemove", "--window", window.id, str(x), str(y), "click",
-                         MIDDLE_BUTTON)
-        time.sleep(0.5)
+                         *NO_DELAY, MIDDLE_BUTTON)
+        time.sleep(HANDLED)  # a paste shows as a notch's step does
         self.assertEqual(self.accessible("text", "Application to close").strip(), "mixmp3")
 
 
