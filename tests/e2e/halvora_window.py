@@ -64,5 +64,9 @@ def type_countdown_with_separators(window, text_height, duration):
 
 
 def press(window, control, text_height):
-    window.click(*centre(control, text_height))
+    """Clicks the control. xdotool's click sleeps its delay, 100 ms unless told, after the click:
+    nothing waits for it here, as whatever the press does is waited for."""
+    x, y = centre(control, text_height)
+    window.desktop.run("xdotool", "mousemove", "--window", window.id, str(x), str(y), "click",
+                       "--delay", "0", "1")
 
