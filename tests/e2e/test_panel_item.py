@@ -169,9 +169,11 @@ class PanelItemTest(unittest.TestCase):
         return bool(node and node.get("visible") and node.get("focused"))
 
     def test_the_item_goes_when_the_countdown_ends_and_when_the_program_exits(self):
-        # The item's whole is the time left at the first tick, 4 s: 2 s left are half of it, a
-        # second before the expiry.
-        expiring = self.start("--countdown", "0:00:05", "--start")
+        # The countdown ends at the tick after which at most a second is left, a second after
+        # the start of one of 2 s. For the README's picture the item's whole is the time left at
+        # the first tick, 4 s of a countdown of 5 s: 2 s left are half of it, a second before the
+        # expiry.
+        expiring = self.start("--countdown", "0:00:05" if SCREENSHOT else "0:00:02", "--start")
         _, item = self.item(expiring)
         if SCREENSHOT:
             # the README's picture: half of the countdown left
