@@ -52,15 +52,17 @@ class FrameHistory:
         stop_process(self.watcher)
 
     def _read(self):
-        event = ""
+        # xev begins each event with an empty line: an event's lines are taken as they come, so
+        # that the last one heard is not kept back until the next one comes
         for line in self.watcher.stdout:
-            if line.strip():
-                event += line
-                continue
             with self.arrived:
-                self.events.append(event)
+                if not line.strip():
+                    self.events.append("")
+                else:
+                    if not self.events:
+                        self.events.append("")
+                    self.events[-1] += line
                 self.arrived.notify_all()
-            event = ""
 
     def catch_up(self):
         """Returns once the watcher has heard everything that the X server did before the call:
@@ -69,10 +71,10 @@ class FrameHistory:
         mark = f"HALVORA_FRAME_HISTORY_{self.marks}"
         heard = lambda: any(f"({mark})" in event for event in self.events)
         # until the watcher listens, a mark goes unheard: it is set again
-        for _ in range(50):
+        for _ in range(200):
             self.desktop.run("xprop", "-root", "-f", mark, "8s", "-set", mark, "1")
             with self.arrived:
-                if self.arrived.wait_for(heard, 0.2):
+                if self.arrived.wait_for(heard, 0.05):
                     return
         raise TimeoutError("the root window's watcher heard nothing of " + mark)
 
