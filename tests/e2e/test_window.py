@@ -24,6 +24,9 @@ SCREENSHOT = os.environ.get("HALVORA_E2E_SCREENSHOT")
 ICON_THEME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "icons",
                           "hicolor")
 LIFECYCLE_LOG = {"QT_LOGGING_RULES": "halvora.lifecycle.debug=true"}
+# each tick of a timer, with its due moment in microseconds of CLOCK_BOOTTIME
+TIMER_LOG = {"QT_LOGGING_RULES": "halvora.timer.debug=true"}
+TICK_OF_THE_COUNTDOWN = re.compile(r"^halvora\.timer: tick TimerTL due (\d+) ", re.MULTILINE)
 CLOSE_QUERY = re.compile(r"^halvora\.lifecycle: .*close query", re.MULTILINE | re.IGNORECASE)
 
 
@@ -107,7 +110,9 @@ class WindowTest(DesktopTest):
         for name, (window, expected) in resized.items():
             wait_for(lambda: window.geometry() == expected, 10,
                      f"the client area of {name} to become {expected[0]}x{expected[1]}")
-        time.sleep(0.5)  # a late second resize would show now
+        # A late second resize, the program's answer to the window manager's configure, would
+        # show now: such an answer comes within a few milliseconds.
+        time.sleep(0.1)
         for name, (window, expected) in resized.items():
             self.assertEqual(window.geometry(), expected, name)
 
@@ -163,7 +168,7 @@ class CountdownTest(DesktopTest):
 
     def start(self, settings=None):
         program = self.enterContext(Program(self.desktop, PROGRAM, settings=settings,
-                                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+                                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **TIMER_LOG))
         return program, program.main_window()
 
     @staticmethod
@@ -201,7 +206,10 @@ class CountdownTest(DesktopTest):
         self.assertGreater(elapsed, 0.5, "the request came before the countdown had run")
         self.assertLess(elapsed, 3.5, "the request came late")
         self.assertEqual(self.caption_after(window, "Timer Started ..."), "PowerOff")
-        time.sleep(1.5)  # a second request would come at the next tick
+        # A second request would come at the countdown's next tick, a second after the one that
+        # asked; a tick's request reaches logind's log some 10 ms after the tick is due.
+        asked = int(TICK_OF_THE_COUNTDOWN.findall(program.stderr())[-1]) / 1e6
+        time.sleep(max(0.0, asked + 1.2 - time.clock_gettime(time.CLOCK_BOOTTIME)))
         self.assertEqual(requests(), ["PowerOff False"])
         self.assertIsNone(program.process.poll(), "the program ended without the session ending")
 
