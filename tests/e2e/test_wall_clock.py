@@ -151,15 +151,17 @@ class WallClockSetTest(WallClock):
         # the wall clock is set back well before the last second, where a tick may act
         self.start(BERLIN, instant(BERLIN, 2027, 6, 15, 12, 0, 0), "12:00:03")
         moment = instant(BERLIN, 2027, 6, 15, 12, 0, 3)
-        # when the moment comes by elapsed time from Start, and half a second more
-        by_elapsed_time = time.monotonic() + moment + 0.5 - self.wall_clock()
+        # when the moment comes by elapsed time from Start, and half a second more, on the
+        # machine's own clock, by which the mocked logind logs the request
+        by_elapsed_time = time.time() + moment + 0.5 - self.wall_clock()
         self.set_wall_clock(self.wall_clock() - 3600)
         self.wait_for_time_left(r"^00:5\d:\d\d$", "the hour that the clock was set back")
         # back to just before the moment, so far before it that the program, acting up to a
-        # second early, acts half a second after the moment by elapsed time at the soonest
-        self.set_wall_clock(moment - max(BEFORE, by_elapsed_time - time.monotonic() + 1.5))
-        time.sleep(max(0.0, by_elapsed_time - time.monotonic()))
-        self.assertEqual(self.requests(), [], "acted by elapsed time")
+        # second early, acts only after the moment by elapsed time
+        self.set_wall_clock(moment - max(BEFORE, by_elapsed_time - time.time() + 1.1))
+        wait_for(self.requests, 10, "the power request")
+        self.assertGreater(min(self.logged_requests()[self.earlier_requests:]), by_elapsed_time,
+                           "acted by elapsed time")
         self.assert_acts_at(moment)
 
 
