@@ -154,7 +154,8 @@ class SwayTest(unittest.TestCase):
 def case_test(name, platform, checks):
     def test(self):
         seen = self.runs[name].result()
-        self.assertEqual(seen["shell"], SHELLS[platform], "the platform the program's window runs on")
+        self.assertEqual(seen["shell"], SHELLS[platform],
+                         "the platform the program's window runs on")
         checks(self, seen)
 
     return test

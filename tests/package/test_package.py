@@ -10,7 +10,6 @@ is."""
 import gzip
 import os
 import re
-import shutil
 import stat
 import struct
 import subprocess
