@@ -18,7 +18,9 @@ the window search, the choice of the session manager and the send from the momen
 writes to its logging categories halvora.timer and halvora.expiry (off unless asked for).
 
 With --baseline BUILD, the program of another build (an older commit) is measured the same way in
-the same run, interleaved, for a before and after table."""
+the same run, interleaved, for a before and after table; given more than once, each build in turn,
+numbered in the order given, so that each of a row of commits shows what it saved. --starts-only
+measures the start-up and the memory alone."""
 
 import argparse
 import collections
@@ -292,9 +294,12 @@ def expiries_logged(program, log_from, countdowns, what):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default="build", help="the build directory (default: build)")
-    parser.add_argument("--baseline", help="a build directory of an older commit, measured too")
+    parser.add_argument("--baseline", action="append", default=[],
+                        help="a build directory of an older commit, measured too; may be repeated")
     parser.add_argument("--quick", action="store_true",
                         help="fewer starts and countdowns, shorter windows of measurement")
+    parser.add_argument("--starts-only", action="store_true",
+                        help="the start-up and the memory alone")
     arguments = parser.parse_args()
     starts, window_seconds, countdowns = (5, 5, 5) if arguments.quick else (11, 20, 11)
     # Alternating from one countdown to the next, so that each sets a new duration; both expire
@@ -304,9 +309,11 @@ def main():
     programs = {"empty": os.path.join(build, "bench", "empty-qt-window"),
                 "plain": os.path.join(build, "bench", "plain-qt-window"),
                 "Halvora": os.path.join(build, "tests", "e2e", "halvora-private-settings")}
-    if arguments.baseline:
-        programs["baseline"] = os.path.join(os.path.abspath(arguments.baseline), "tests", "e2e",
-                                            "halvora-private-settings")
+    baselines = {("baseline" if len(arguments.baseline) == 1 else f"baseline {number}"): baseline
+                 for number, baseline in enumerate(arguments.baseline, start=1)}
+    for name, baseline in baselines.items():
+        programs[name] = os.path.join(os.path.abspath(baseline), "tests", "e2e",
+                                      "halvora-private-settings")
     halvoras = [name for name in programs if name not in FLOORS]
 
     with PrivateDesktop() as desktop:
@@ -316,11 +323,16 @@ def main():
         cores = len(os.sched_getaffinity(0))
         print(f"On a private X server with openbox, {cores} cores"
               + (" (quick run)" if arguments.quick else ""), flush=True)
+        for name, baseline in baselines.items():
+            print(f"{name}: {baseline}")
         start_figures = bench.starts(programs, starts)
         for key, figures in start_figures.items():
             if len(figures) != starts:
                 raise MissingFigure(f"{key}: {len(figures)} of {starts} starts measured")
 
+        if arguments.starts_only:
+            report_starts(halvoras, start_figures, starts)
+            return
         activities, expiries, splits = {}, {}, {}
         for floor, title in (("empty", "Empty"), ("plain", "Plain")):
             with Program(desktop, programs[floor]) as program:
@@ -368,7 +380,7 @@ def floors_text(value, floors, unit):
     return f"{value:.1f} {unit} ({value / empty:.2f}x empty, {value / plain:.2f}x plain)"
 
 
-def report(halvoras, start_figures, activities, expiries, splits, countdowns, starts):
+def report_starts(halvoras, start_figures, starts):
     def medians(name, condition):
         figures = start_figures[(name, condition)]
         return (statistics.median(ms for ms, _ in figures),
@@ -391,6 +403,9 @@ def report(halvoras, start_figures, activities, expiries, splits, countdowns, st
             row("  resident memory", floors_text(mb, (empty_mb, plain_mb), "MiB"),
                 f"<= {MEMORY_RATIO}x plain", mb / plain_mb <= MEMORY_RATIO)
 
+
+def report(halvoras, start_figures, activities, expiries, splits, countdowns, starts):
+    report_starts(halvoras, start_figures, starts)
     print("\nWake-ups per second and CPU share of one core")
     for floor in FLOORS:
         wakeups, cpu, _ = activities[(floor, "active")]
