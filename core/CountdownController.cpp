@@ -116,8 +116,12 @@ void CountdownController::TimerTLTimer() {
         else
             m_ports.listener->countdownTicked(actionName(), m_timeLeft);
     }
-    if (m_timeLeft > m_tickStep)
+    if (m_timeLeft > m_tickStep) {
+        if (m_timeLeft - m_tickStep <= m_tickStep && view.closeOldAppChecked() &&
+            !view.appEditText().empty())
+            m_ports.closer.prepareForExpiry();
         return;
+    }
     expire();
 }
 

@@ -20,6 +20,9 @@ class AppCloser {
 public:
     virtual ~AppCloser() = default;
     virtual void CloseOldApp(const std::string& fragment) = 0;
+    // The closer runs at the next tick if that tick expires the countdown: what its search then
+    // needs may be read now, so that less of it stands between the moment and the request.
+    virtual void prepareForExpiry() {}
 };
 
 // Hears that a request to end the session did not go through: the machine is not going down.

@@ -42,6 +42,10 @@ OldAppCloser::OldAppCloser(CountdownView& view, WindowSystem& windows)
     : m_view(view)
     , m_windows(windows) {}
 
+void OldAppCloser::prepareForExpiry() {
+    m_windows.readAhead();
+}
+
 // The fragment passed in is not used: AppEdit's text is read afresh.
 void OldAppCloser::CloseOldApp(const std::string&) {
     if (!m_view.closeOldAppChecked() || m_view.appEditText().empty())

@@ -23,6 +23,7 @@ public:
     OldAppCloser(CountdownView& view, WindowSystem& windows);
 
     void CloseOldApp(const std::string& fragment) override;
+    void prepareForExpiry() override;
 
 private:
     CountdownView& m_view;

@@ -73,3 +73,7 @@ bool DesktopWindowSystem::bringToFront(WindowId window) {
 bool DesktopWindowSystem::pressEscape(WindowId window) {
     return chosen().pressEscape(window);
 }
+
+void DesktopWindowSystem::readAhead() {
+    chosen().readAhead();
+}

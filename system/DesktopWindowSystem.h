@@ -34,6 +34,7 @@ public:
     void showNormal(WindowId window) override;
     bool bringToFront(WindowId window) override;
     bool pressEscape(WindowId window) override;
+    void readAhead() override;
 
 private:
     WindowSystem& chosen();

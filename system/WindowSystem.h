@@ -29,4 +29,6 @@ public:
     // One press and release of Escape, only while the window, or a window inside it, has the
     // keyboard focus; false when it had not, and nothing was pressed.
     virtual bool pressEscape(WindowId window) = 0;
+    // A search is due soon: what makes it quicker may be read now.
+    virtual void readAhead() {}
 };

@@ -205,6 +205,10 @@ WindowId X11WindowSystem::topWindow() {
     return m_windows.empty() ? NoWindow : m_windows.front();
 }
 
+void X11WindowSystem::readAhead() {
+    topWindow();
+}
+
 WindowId X11WindowSystem::nextWindow(WindowId window) {
     return windowAfter(m_windows, window);
 }

@@ -40,6 +40,8 @@ public:
     // The server is held for the look at the focus and the key, so that no other client can move
     // the focus in between.
     bool pressEscape(WindowId window) override;
+    // A search, whose frames and titles the next one asks together with its list.
+    void readAhead() override;
 
 private:
     struct Connection;

@@ -81,6 +81,29 @@ TEST_F(Countdown, OneMinuteCountsDownInBlueAndEndsWithThePowerAction) {
     EXPECT_EQ(power.calls, std::vector<int>{0});
 }
 
+// What the closer's search needs may be read at the tick before the expiry: once, before the
+// closer runs, and only when it is to run.
+TEST_F(Countdown, TheCloserPreparesAtTheTickBeforeTheExpiryWhenItIsOn) {
+    for (const bool closerOn : {true, false}) {
+        SCOPED_TRACE(closerOn ? "closer on" : "closer off");
+        closer.calls.clear();
+        closer.preparedAfter.clear();
+        view.oldAppChecked = closerOn;
+        setDuration(0, 0, 3);
+        controller->ButtonStartClick();
+        tick();
+        EXPECT_TRUE(closer.preparedAfter.empty()) << "two ticks before";
+        tick();
+        EXPECT_EQ(closer.preparedAfter.size(), closerOn ? 1U : 0U) << "the tick before";
+        tick();
+        ASSERT_FALSE(running());
+        EXPECT_EQ(closer.preparedAfter,
+                  closerOn ? std::vector<std::size_t>{0} : std::vector<std::size_t>{})
+            << "none at the expiry itself";
+        EXPECT_EQ(closer.calls.size(), closerOn ? 1U : 0U);
+    }
+}
+
 TEST_F(Countdown, StartBeepsAndChangesNothingWithoutTimeLeft) {
     struct Case {
         const char* name;

@@ -32,7 +32,9 @@ public:
 class FakeAppCloser : public AppCloser {
 public:
     void CloseOldApp(const std::string& fragment) override { calls.push_back(fragment); }
+    void prepareForExpiry() override { preparedAfter.push_back(calls.size()); }
     std::vector<std::string> calls;
+    std::vector<std::size_t> preparedAfter; // how many closer calls came before each
 };
 
 class FakePowerAction : public PowerAction {
