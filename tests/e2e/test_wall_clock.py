@@ -155,7 +155,8 @@ class WallClockSetTest(WallClock):
         # machine's own clock, by which the mocked logind logs the request
         by_elapsed_time = time.time() + moment + 0.5 - self.wall_clock()
         self.set_wall_clock(self.wall_clock() - 3600)
-        self.wait_for_time_left(r"^00:5\d:\d\d$", "the hour that the clock was set back")
+        # an hour more than the seconds left, from the first tick after the setting on
+        self.wait_for_time_left(r"^(01:00:0\d|00:59:5\d)$", "the hour that the clock was set back")
         # back to just before the moment, so far before it that the program, acting up to a
         # second early, acts only after the moment by elapsed time
         self.set_wall_clock(moment - max(BEFORE, by_elapsed_time - time.time() + 1.1))
