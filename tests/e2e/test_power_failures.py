@@ -97,8 +97,13 @@ class PowerRequestTest(DesktopTestCase):
         ui.press(window, "ButtonStart", self.text_height)
         return wait_for(lambda: self.accessible("alerts"), timeout, "the error box")
 
-    def close_the_box(self, window):
-        window.keys("Return")
+    def close_the_box(self, program, window):
+        """Return in the box once it has the focus: a key pressed while the box is readable but
+        not yet focused reaches the main window instead."""
+        box = wait_for(lambda: [box for box in program.windows("Halvora") if box.id != window.id],
+                       10, "the error box to map")[0]
+        box.focus()
+        box.keys("Return")
         wait_for(lambda: self.accessible("alerts") == [], 10, "the error box to close")
 
     def assert_the_clock_runs(self):
@@ -128,11 +133,11 @@ class PowerRequestTest(DesktopTestCase):
         self.assert_the_clock_runs()
         self.settle(program, on_system_bus)
         self.assertEqual(requests(), per_start)
-        self.close_the_box(window)
+        self.close_the_box(program, window)
         self.assertEqual(window.title(), "PowerOff", "the expired window keeps its caption")
 
         self.assertEqual(self.start_and_wait_for_the_box(window), [f"Halvora: {expected_box}"])
-        self.close_the_box(window)
+        self.close_the_box(program, window)
         self.settle(program, on_system_bus)
         self.assertEqual(requests(), 2 * per_start, "one request for each Start")
         self.assertIsNone(program.process.poll())
@@ -208,7 +213,7 @@ class NoAnswerTest(PowerRequestTest):
                            "the box came before the answer time")
         self.assert_the_clock_runs()
         self.assertEqual(self.logind_requests(), ["PowerOff False"])
-        self.close_the_box(window)
+        self.close_the_box(program, window)
         self.assertIsNone(program.process.poll())
 
 
