@@ -71,6 +71,7 @@ class Xfce:
     arguments = ()
     # It ends the programs registered with it through the session protocol: save, then Die.
     ends_its_clients = True
+    unanswered_requests = {}
 
     def prepare(self, desktop, config, environment):
         write(os.path.join(config, "xfce4/xfconf/xfce-perchannel-xml/xfce4-session.xml"),
@@ -87,6 +88,7 @@ class Mate:
     # its log then tells the phases, and what each client told it
     arguments = ("--debug",)
     ends_its_clients = True
+    unanswered_requests = {}
 
     def prepare(self, desktop, config, environment):
         environment["GSETTINGS_BACKEND"] = "keyfile"
@@ -104,6 +106,8 @@ class Lxqt:
     arguments = ()
     # It ends only the programs it started itself, with SIGTERM; it has no session protocol.
     ends_its_clients = False
+    # the program's requests that lxqt-session declares without reply, as (interface, member)
+    unanswered_requests = {"LogOff": ("org.lxqt.session", "logout")}
 
     def prepare(self, desktop, config, environment):
         write(os.path.join(config, "lxqt/session.conf"), "[General]\nwindow_manager=openbox\n")

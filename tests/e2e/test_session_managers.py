@@ -6,9 +6,12 @@ a user of each desktop has it: the program, registered with the session manager 
 programs are, counts down 00:00:02 from Start; then the session manager's own request to logind
 (PowerOff and ReBoot, asked with interactive=true: the program's own fallback asks with false) or
 the end of the session (LogOff) comes within 3 s of Start, no dialog opens, and the program ends
-with status 0 and its settings saved. One more row, where the session manager asks the program to
-save: with a settings directory the program may not write, the failure reaches standard error as
-one line instead of a box that nobody could answer, and the session ends as fast. The program asks
+with status 0 and its settings saved. Where the program's request to the session manager is a
+message without reply (lxqt-session's log-off), the program's part ends with that message: the
+bus's monitor times it against the 3 s, and the session manager's own end after it has a bound of
+its own. One more row, where the session manager asks the program to save: with a settings
+directory the program may not write, the failure reaches standard error as one line instead of a
+box that nobody could answer, and the session ends as fast. The program asks
 mate-session never to start it again in a later session, which would hand it the session
 manager's arguments; and when the session manager goes away, the program ends its own way.
 
@@ -40,6 +43,12 @@ ACTIONS = ("PowerOff", "ReBoot", "LogOff")
 # the session manager's request to logind for each action; the log-off asks logind nothing
 LOGIND_REQUEST = {"PowerOff": "PowerOff True", "ReBoot": "Reboot True", "LogOff": None}
 WITHIN_SECONDS = 3
+# lxqt-session ends 0.02-0.09 s after the log-off request. On a loaded machine (8 busy loops on
+# 15 cores) 8 of 120 ends came 1.03-1.09 s after it, with the request on time as always: traced,
+# its log-off waits for its thread that reaps orphaned children, which, woken by the log-off,
+# now and then reaps nothing and sleeps one more second before it sees that it is to stop. That
+# second of its own and a loaded machine's delays stay within 2 s.
+SESSION_ENDS_AFTER_REQUEST_WITHIN_SECONDS = 2
 SIGTERM_ENDS_WITHIN_SECONDS = 1
 # Root is not bound by file permissions: without the capabilities that overrule them it is.
 BOUND_BY_PERMISSIONS = ("setpriv", "--bounding-set=-dac_override,-dac_read_search",
@@ -60,6 +69,7 @@ class Row:
         self.writable = writable
         self.session_end = None  # what ended the session, and when after Start
         self.delay = None
+        self.request = None  # the program's request, sent without reply, seconds after Start
         self.program_end = None  # seconds after Start
         self.status = None
         self.foreign_windows = set()
@@ -81,6 +91,38 @@ def session_end(desktop, session, action):
     if session.has_ended():
         return session.manager.name + " ended", time.time()
     return None
+
+
+class RequestWatch:
+    """The wall-clock moment of the first method call `member` of `interface` on the desktop's
+    session bus, as the bus's monitor received it. Made once the monitor watches."""
+
+    def __init__(self, desktop, interface, member):
+        self.moment = None
+        self._watching = threading.Event()
+        self._monitor = subprocess.Popen(
+            ["dbus-monitor", "--address", desktop.session_bus,
+             f"type='method_call',interface='{interface}',member='{member}'"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            text=True, preexec_fn=end_with_parent)
+        self._member = f"interface={interface}; member={member}"
+        self._reader = threading.Thread(target=self._follow)
+        self._reader.start()
+        wait_for(self._watching.is_set, 10, "the bus's monitor to watch")
+
+    def _follow(self):
+        for line in self._monitor.stdout:
+            # the bus takes the monitor's own name when it starts to monitor
+            if "member=NameLost" in line:
+                self._watching.set()
+            elif self.moment is None and self._member in line:
+                self.moment = float(re.search(r"time=([\d.]+)", line)[1])
+
+    def stop(self):
+        stop_process(self._monitor)
+        self._reader.join()
+        self._monitor.stdout.close()
+        return self.moment
 
 
 def restart_hints(log, program):
@@ -151,6 +193,8 @@ def run_countdown(desktop, row, all_ready):
         try:
             # A dialog of the session manager, asking the user, would be a window of its own.
             windows = NewWindows(desktop)
+            unanswered = manager.unanswered_requests.get(row.action)
+            request = RequestWatch(desktop, *unanswered) if unanswered else None
             try:
                 ui.press(window, "ButtonStart", text_height)
                 started = time.time()
@@ -158,6 +202,8 @@ def run_countdown(desktop, row, all_ready):
                     lambda: session_end(desktop, session, row.action), 40,
                     "the end of the session")
             finally:
+                if request and request.stop() is not None:
+                    row.request = request.moment - started
                 row.foreign_windows = {(listed, pid, kind) for listed, pid, kind in windows.stop()
                                        if pid != program.pid}
             row.delay = moment - started
@@ -257,18 +303,26 @@ class SessionManagerTest(unittest.TestCase):
         results = [row.result() for row in self.rows]
         for row in results:
             ended = f"{row.delay:.2f} s after Start" if row.delay is not None else "not ended"
+            if row.request is not None:
+                ended += f", {row.delay - row.request:.2f} s after the request"
             program = (f"{row.program_end:.2f} s after "
                        + ("Start" if self.manager.ends_its_clients else "SIGTERM")
                        if row.program_end is not None else "not ended")
             action = row.action + ("" if row.writable else ", unwritable settings")
-            print(f"{self.manager.name:14} {action:30} {row.session_end or '':22} {ended:20}"
+            print(f"{self.manager.name:14} {action:30} {row.session_end or '':22} {ended:44}"
                   f" program ended {program}", file=sys.stderr)
         for row in results:
             with self.subTest(action=row.action, writable=row.writable):
                 context = f"\nprogram's stderr:\n{row.stderr}\n{self.manager.name}'s log:\n" \
                           + row.log[-3000:]
                 self.assertIsNone(row.error, context)
-                self.assertLessEqual(row.delay, WITHIN_SECONDS, context)
+                if row.action in self.manager.unanswered_requests:
+                    self.assertIsNotNone(row.request, "no request on the bus" + context)
+                    self.assertLessEqual(row.request, WITHIN_SECONDS, context)
+                    self.assertLessEqual(row.delay - row.request,
+                                         SESSION_ENDS_AFTER_REQUEST_WITHIN_SECONDS, context)
+                else:
+                    self.assertLessEqual(row.delay, WITHIN_SECONDS, context)
                 self.assertEqual(row.foreign_windows, set(), "a dialog opened" + context)
                 self.assertEqual(row.status, 0, context)
                 if self.manager.ends_its_clients:
