@@ -24,8 +24,20 @@ void GlyphImageCache::draw(QPainter& painter, QPointF topLeft, const QString& te
     qreal x = topLeft.x();
     for (char32_t character : text.toUcs4()) {
         const Glyph& image = glyph(character, color);
-        painter.drawPixmap(QPointF(x + image.left, topLeft.y()), image.image);
+        drawInBands(painter, QPointF(x + image.left, topLeft.y()), image.image);
         x += image.advance;
+    }
+}
+
+// Qt's raster engine hands a blend of many spans to its thread pool: a glyph clipped to a region
+// of two rectangles went there from 48 rows on (measured with Qt 6.4), and the pool's threads then
+// woke with every repaint while counting. Bands of a few rows keep the drawing on this thread;
+// without smoothing, each band lands on exactly the pixels that it would in one drawing.
+void GlyphImageCache::drawInBands(QPainter& painter, QPointF topLeft, const QPixmap& image) {
+    const qreal ratio = image.devicePixelRatio();
+    for (int row = 0; row < image.height(); row += BandRows) {
+        const QRectF band(0, row, image.width(), std::min(BandRows, image.height() - row));
+        painter.drawPixmap(topLeft + QPointF(0, row / ratio), image, band);
     }
 }
 

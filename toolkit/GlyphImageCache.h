@@ -54,6 +54,9 @@ private:
     std::vector<Placed> placed(const QString& text, QPointF topLeft, const QFont& font);
     const Glyph& glyph(char32_t character, const QColor& color);
     void useFont(const QFont& font, qreal pixelRatio);
+    static void drawInBands(QPainter& painter, QPointF topLeft, const QPixmap& image);
+
+    static constexpr int BandRows = 16;
 
     QFont m_font;
     qreal m_pixelRatio = 1;

@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -426,6 +428,40 @@ INSTANTIATE_TEST_SUITE_P(Captions, LargeCaptionChangeTest,
                          [](const testing::TestParamInfo<CaptionChange>& info) {
                              return std::string(info.param.name);
                          });
+
+// The threads of Qt's image drawing pool in this process.
+int drawingPoolThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name == "Thread (pooled)";
+    }
+    return count;
+}
+
+// A large caption is repainted every second while the countdown runs: drawing it must not wake
+// threads of Qt's drawing pool each time, which adds their wake-ups to the program's.
+TEST(LabelTest, LargeCaptionIsDrawnWithoutQtsDrawingPool) {
+    ASSERT_EQ(drawingPoolThreads(), 0) << "the pool ran before the caption was drawn";
+    TForm form;
+    form.resize(600, 150);
+    TLabel label(&form);
+    label.setAlign(alClient);
+    QFont big(QStringLiteral("Liberation Sans"));
+    big.setPixelSize(96);
+    label.setFont(big);
+    ASSERT_TRUE(showWindow(form));
+    // the format of an X server's 24-bit screen
+    QImage screen(label.size(), QImage::Format_RGB32);
+    for (const char* caption : {"00:59:59", "01:00:00", "88:88:88"}) {
+        label.setCaption(QString::fromLatin1(caption));
+        // clipped to the changed characters, as a repaint while counting is
+        label.render(&screen, QPoint(), QRegion(0, 0, 300, 150) + QRegion(350, 20, 200, 100));
+    }
+    EXPECT_EQ(drawingPoolThreads(), 0);
+}
 
 TEST(RadioGroupTest, ItemIndexChoosesOneItemOrNone) {
     TForm form;
