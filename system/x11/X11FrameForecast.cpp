@@ -3,6 +3,7 @@
 
 #include "system/x11/X11FrameForecast.h"
 
+#include "system/x11/X11Reply.h"
 #include "system/x11/X11WindowList.h"
 
 #include <algorithm>
@@ -18,32 +19,13 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename Reply> using ReplyOf = std::unique_ptr<Reply, FreeReply>;
-using PropertyReply = ReplyOf<xcb_get_property_reply_t>;
-
 // The window's first map waits for the forecast: the questions of each step are all sent before
 // the first answer is read, so that they take one round trip together instead of one each. An
 // error (a window that has gone) reads as no answer.
-template <typename Reply, typename Cookie>
-ReplyOf<Reply> answer(xcb_connection_t* connection, Cookie cookie,
-                      Reply* (*read)(xcb_connection_t*, Cookie, xcb_generic_error_t**)) {
-    xcb_generic_error_t* error = nullptr;
-    ReplyOf<Reply> reply(read(connection, cookie, &error));
-    std::free(error);
-    return reply;
-}
-
 xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t window,
                                       xcb_atom_t name) {
     return xcb_get_property(connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0,
                             WholeProperty);
-}
-
-PropertyReply property(xcb_connection_t* connection, xcb_get_property_cookie_t cookie) {
-    return answer(connection, cookie, &xcb_get_property_reply);
 }
 
 // The 32-bit items of a property of this type; none when it has another type or format.
@@ -81,8 +63,9 @@ bool offersForecast(xcb_connection_t* connection, const Atoms& atoms, const Prop
     if (named.size() != 1) {
         return false;
     }
-    const std::vector<std::uint32_t> itself = items32(
-        property(connection, askProperty(connection, named.front(), atoms.check)), XCB_ATOM_WINDOW);
+    const std::vector<std::uint32_t> itself =
+        items32(propertyReply(connection, askProperty(connection, named.front(), atoms.check)),
+                XCB_ATOM_WINDOW);
     const std::vector<std::uint32_t> offered = items32(supported, XCB_ATOM_ATOM);
     return itself == named &&
            std::find(offered.begin(), offered.end(), atoms.request) != offered.end();
@@ -110,7 +93,7 @@ xcb_window_t standInFor(xcb_connection_t* connection, const xcb_get_geometry_rep
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                       XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values);
     for (const Copied& one : copied) {
-        const PropertyReply value = property(connection, one.value);
+        const PropertyReply value = propertyReply(connection, one.value);
         if (value && value->type != XCB_ATOM_NONE) {
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, standIn, one.name, value->type,
                                 value->format, static_cast<std::uint32_t>(value->value_len),
@@ -121,11 +104,11 @@ xcb_window_t standInFor(xcb_connection_t* connection, const xcb_get_geometry_rep
 }
 
 // The next event within the deadline, or none.
-ReplyOf<xcb_generic_event_t> awaitEvent(xcb_connection_t* connection,
-                                        SteadyClock::time_point deadline) {
+Reply<xcb_generic_event_t> awaitEvent(xcb_connection_t* connection,
+                                      SteadyClock::time_point deadline) {
     while (true) {
         if (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-            return ReplyOf<xcb_generic_event_t>(event);
+            return Reply<xcb_generic_event_t>(event);
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
@@ -196,8 +179,8 @@ void FrameForecast::ask(std::uint32_t target) {
             copied.push_back({listed[index], askProperty(connection, target, listed[index])});
         }
     }
-    if (!offersForecast(connection, atoms, property(connection, checkCookie),
-                        property(connection, supportedCookie))) {
+    if (!offersForecast(connection, atoms, propertyReply(connection, checkCookie),
+                        propertyReply(connection, supportedCookie))) {
         for (const Copied& one : copied) {
             xcb_discard_reply(connection, one.value.sequence);
         }
@@ -228,7 +211,7 @@ QMargins FrameForecast::frame() {
         const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
         if (changed->window == m_standIn && changed->atom == m_extents &&
             changed->state == XCB_PROPERTY_NEW_VALUE) {
-            return extents(property(connection, askProperty(connection, m_standIn, m_extents)))
+            return extents(propertyReply(connection, askProperty(connection, m_standIn, m_extents)))
                 .value_or(QMargins());
         }
     }

@@ -3,6 +3,8 @@
 
 #include "system/x11/X11WindowList.h"
 
+#include "system/x11/X11Reply.h"
+
 #include <X11/Xlib-xcb.h>
 #include <algorithm>
 #include <cstdint>
@@ -15,29 +17,9 @@
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
-
-// A reply, or nullptr when the request failed; the error is dropped.
-template <typename T> Reply<T> taken(T* reply, xcb_generic_error_t* error) {
-    std::free(error);
-    return Reply<T>(reply);
-}
-
-Reply<xcb_get_property_reply_t> propertyReply(xcb_connection_t* c,
-                                              xcb_get_property_cookie_t cookie) {
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, &error);
-    return taken(reply, error);
-}
-
 // The children of a query_tree, highest first; none when the window is gone.
 std::vector<Window> childrenTopFirst(xcb_connection_t* c, xcb_query_tree_cookie_t cookie) {
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_query_tree_reply_t> reply(
-        taken(xcb_query_tree_reply(c, cookie, &error), error));
+    const Reply<xcb_query_tree_reply_t> reply = answer(c, cookie, &xcb_query_tree_reply);
     if (!reply)
         return {};
     const xcb_window_t* children = xcb_query_tree_children(reply.get());
@@ -201,9 +183,7 @@ std::optional<std::vector<Window>> listedClientsTopFirst(Display* display, Windo
         }
         std::vector<std::pair<Window, Window>> still;
         for (std::size_t i = 0; i < climbing.size(); ++i) {
-            xcb_generic_error_t* error = nullptr;
-            const Reply<xcb_query_tree_reply_t> tree(
-                taken(xcb_query_tree_reply(c, trees[i], &error), error));
+            const Reply<xcb_query_tree_reply_t> tree = answer(c, trees[i], &xcb_query_tree_reply);
             // A client that has gone meanwhile drops out.
             if (!tree)
                 continue;

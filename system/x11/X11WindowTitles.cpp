@@ -3,6 +3,7 @@
 
 #include "system/x11/X11WindowTitles.h"
 
+#include "system/x11/X11Reply.h"
 #include "system/x11/X11WindowList.h"
 
 #include <X11/Xlib-xcb.h>
@@ -15,20 +16,6 @@ namespace {
 
 // As much of WM_NAME as XGetWMName reads.
 constexpr std::uint32_t LegacyNameLength = 1000000;
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
-
-// The reply, or nullptr when the request failed, as for a window that has gone; the error is
-// dropped.
-PropertyReply propertyReply(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
-    xcb_generic_error_t* error = nullptr;
-    PropertyReply reply(xcb_get_property_reply(c, cookie, &error));
-    std::free(error);
-    return reply;
-}
 
 std::string legacyName(Display* display, const PropertyReply& reply) {
     // Xlib converts only 8-bit text.
