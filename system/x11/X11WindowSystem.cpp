@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <dlfcn.h>
 #include <optional>
 #include <poll.h>
 #include <thread>
@@ -69,6 +71,20 @@ constexpr std::array<const char*, AtomCount> AtomNames = {
     "_HALVORA_TIMESTAMP",
 };
 
+using FakeKeyEvent = decltype(&XTestFakeKeyEvent);
+
+// XTest's library is opened only for a key to press: most runs press none, and it would map
+// libXext as well. It is never closed, since libXext keeps hooks on the display that it has seen.
+FakeKeyEvent openXTest() {
+    void* library = dlopen("libXtst.so.6", RTLD_LAZY | RTLD_LOCAL);
+    void* function = library != nullptr ? dlsym(library, "XTestFakeKeyEvent") : nullptr;
+    if (function == nullptr) {
+        std::fprintf(stderr, "halvora: Escape cannot be pressed: %s\n", dlerror());
+        std::fflush(stderr);
+    }
+    return reinterpret_cast<FakeKeyEvent>(function);
+}
+
 void sendToRoot(Display* display, Window root, Window window, Atom type, std::array<long, 5> data) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -86,11 +102,10 @@ struct X11WindowSystem::Connection {
         : display(openDisplay)
         , root(DefaultRootWindow(openDisplay)) {
         XInternAtoms(display, const_cast<char**>(AtomNames.data()), AtomCount, False, atoms.data());
+        int opcode = 0;
         int event = 0;
         int error = 0;
-        int major = 0;
-        int minor = 0;
-        hasXTest = XTestQueryExtension(display, &event, &error, &major, &minor) != 0;
+        hasXTest = XQueryExtension(display, "XTEST", &opcode, &event, &error) != 0;
         // A window of our own, never shown, whose property changes tell the server's time.
         XSetWindowAttributes attributes{};
         attributes.event_mask = PropertyChangeMask;
@@ -148,10 +163,22 @@ struct X11WindowSystem::Connection {
 
     bool hasFocus(Window window) const { return focusIsWithin(display, root, window); }
 
+    // XTest's key press where the server has the extension, opened at the first call; nullptr
+    // where there is none.
+    FakeKeyEvent fakeKeyEvent() {
+        if (hasXTest && !xTestOpened) {
+            fakeKey = openXTest();
+            xTestOpened = true;
+        }
+        return fakeKey;
+    }
+
     Display* display;
     Window root;
     std::array<Atom, AtomCount> atoms{};
     bool hasXTest = false;
+    bool xTestOpened = false;
+    FakeKeyEvent fakeKey = nullptr;
     Window timeWindow = None;
     // What the last search learned: each client's frame, and the windows it found, each with
     // whether its title was its _NET_WM_NAME.
@@ -207,6 +234,9 @@ WindowId X11WindowSystem::topWindow() {
 
 void X11WindowSystem::readAhead() {
     topWindow();
+    // The key's library is opened now rather than at the expiry, which it would make later.
+    if (Connection* c = connection())
+        c->fakeKeyEvent();
 }
 
 WindowId X11WindowSystem::nextWindow(WindowId window) {
@@ -268,7 +298,10 @@ bool X11WindowSystem::bringToFront(WindowId window) {
 
 bool X11WindowSystem::pressEscape(WindowId window) {
     Connection* c = connection();
-    if (c == nullptr || !c->hasXTest)
+    if (c == nullptr)
+        return false;
+    const FakeKeyEvent fakeKeyEvent = c->fakeKeyEvent();
+    if (fakeKeyEvent == nullptr)
         return false;
     const KeyCode escape = XKeysymToKeycode(c->display, XK_Escape);
     if (escape == 0)
@@ -279,8 +312,8 @@ bool X11WindowSystem::pressEscape(WindowId window) {
     if (focused) {
         // The release follows at once: a key pressed and never released stays down in the
         // server and repeats into whatever window has the focus.
-        XTestFakeKeyEvent(c->display, escape, True, CurrentTime);
-        XTestFakeKeyEvent(c->display, escape, False, CurrentTime);
+        fakeKeyEvent(c->display, escape, True, CurrentTime);
+        fakeKeyEvent(c->display, escape, False, CurrentTime);
     }
     XUngrabServer(c->display);
     return focused;

@@ -11,9 +11,9 @@
 #include <vector>
 
 // The top-level windows of an X display, listed over Xlib's XCB connection, with EWMH requests to
-// the window manager when one runs, and Escape through XTest. The display is opened by openDisplay
-// or at the first search, and kept; where it cannot be opened, no window is found and nothing else
-// happens.
+// the window manager when one runs, and Escape through XTest, whose library is opened for the
+// first key. The display is opened by openDisplay or at the first search, and kept; where it
+// cannot be opened, no window is found and nothing else happens.
 class X11WindowSystem : public WindowSystem {
 public:
     // The window manager acts on its own time; it normally moves the focus within milliseconds.
@@ -40,7 +40,7 @@ public:
     // The server is held for the look at the focus and the key, so that no other client can move
     // the focus in between.
     bool pressEscape(WindowId window) override;
-    // A search, whose frames and titles the next one asks together with its list.
+    // A search, whose frames and titles the next one asks together with its list; and XTest opened.
     void readAhead() override;
 
 private:
