@@ -13,13 +13,14 @@
 #include <QString>
 #include <QtGlobal>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
-#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -55,12 +56,31 @@ std::optional<std::string> xUnavailable(XConnection& probe) {
            "\": " + whyNotConnected(error, socketErrno);
 }
 
-// libwayland says on standard error why it cannot connect; the program's one line says it.
-void quiet(const char*, va_list) {}
-
-// libwayland's own way, for whatever it has to say later.
-void toStandardError(const char* format, va_list arguments) {
-    std::vfprintf(stderr, format, arguments);
+// 0 where a compositor listens on the socket that libwayland would connect to: the name's path,
+// or the name in XDG_RUNTIME_DIR, which must be absolute; else the errno of the failure. The
+// connection is libwayland's first step, taken without the library, which the program maps only
+// where it searches a compositor's windows.
+int connectToCompositor(const QByteArray& name) {
+    const QByteArray runtimeDirectory = qgetenv("XDG_RUNTIME_DIR");
+    if (!name.startsWith('/') && !runtimeDirectory.startsWith('/')) {
+        return ENOENT;
+    }
+    const QByteArray path = name.startsWith('/') ? name : runtimeDirectory + '/' + name;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) {
+        return ENAMETOOLONG;
+    }
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) {
+        return errno;
+    }
+    const int result =
+        connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int connectErrno = errno;
+    close(descriptor);
+    return result == 0 ? 0 : connectErrno;
 }
 
 std::optional<std::string> waylandUnavailable() {
@@ -78,16 +98,11 @@ std::optional<std::string> waylandUnavailable() {
     if (!name.startsWith('/') && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         return display + "XDG_RUNTIME_DIR is not set";
     }
-    wl_log_set_handler_client(quiet);
-    errno = 0;
-    wl_display* connection = wl_display_connect(name.constData());
-    const int socketErrno = errno;
-    wl_log_set_handler_client(toStandardError);
-    if (connection != nullptr) {
-        wl_display_disconnect(connection);
+    const int socketErrno = connectToCompositor(name);
+    if (socketErrno == 0) {
         return std::nullopt;
     }
-    if (socketErrno == ENOENT || socketErrno == ECONNREFUSED || socketErrno == 0) {
+    if (socketErrno == ENOENT || socketErrno == ECONNREFUSED) {
         return display + "no compositor is running there";
     }
     return display + std::strerror(socketErrno);
