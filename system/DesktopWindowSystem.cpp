@@ -3,9 +3,7 @@
 
 #include "system/DesktopWindowSystem.h"
 
-#include "system/wayland/KdeWindowSystem.h"
-#include "system/wayland/WaylandConnection.h"
-#include "system/wayland/WlrWindowSystem.h"
+#include "system/WaylandModule.h"
 #include "system/x11/X11WindowSystem.h"
 
 #include <cstdlib>
@@ -22,22 +20,19 @@ std::string environment(const char* name) {
 DesktopWindowSystem::DesktopWindowSystem()
     : DesktopWindowSystem(environment("WAYLAND_DISPLAY"), {}) {}
 
-DesktopWindowSystem::DesktopWindowSystem(std::string waylandDisplay, std::string x11Display)
+DesktopWindowSystem::DesktopWindowSystem(std::string waylandDisplay, std::string x11Display,
+                                         std::string waylandModule)
     : m_waylandDisplay(std::move(waylandDisplay))
-    , m_x11Display(std::move(x11Display)) {}
+    , m_x11Display(std::move(x11Display))
+    , m_waylandModule(std::move(waylandModule)) {}
 
 DesktopWindowSystem::~DesktopWindowSystem() = default;
 
 WindowSystem& DesktopWindowSystem::chosen() {
     if (m_chosen)
         return *m_chosen;
-    if (!m_waylandDisplay.empty()) {
-        const WaylandConnection compositor(m_waylandDisplay);
-        if (compositor.global("zwlr_foreign_toplevel_manager_v1") != nullptr)
-            m_chosen = std::make_unique<WlrWindowSystem>(m_waylandDisplay, m_x11Display);
-        else if (compositor.global("org_kde_plasma_window_management") != nullptr)
-            m_chosen = std::make_unique<KdeWindowSystem>(m_waylandDisplay, m_x11Display);
-    }
+    if (!m_waylandDisplay.empty())
+        m_chosen = compositorWindowSystem(m_waylandModule, m_waylandDisplay, m_x11Display);
     if (!m_chosen) {
         auto x11 = std::make_unique<X11WindowSystem>(m_x11Display);
         x11->openDisplay();

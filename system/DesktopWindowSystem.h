@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "system/WaylandModule.h"
 #include "system/WindowSystem.h"
 
 #include <memory>
@@ -13,13 +14,15 @@
 // platform this program's own window runs on: the X11 search sees XWayland windows only, and a
 // Wayland compositor turns an X client's activation into a mere hint. wlroots' toplevel management
 // first, then KDE's window management; where neither is offered, or no compositor answers, the X
-// display.
+// display, which is also searched where the Wayland module cannot be opened.
 class DesktopWindowSystem : public WindowSystem {
 public:
     // The compositor and the X display of the environment.
     DesktopWindowSystem();
-    // An empty Wayland name stands for none, an empty X11 name for the environment's DISPLAY.
-    DesktopWindowSystem(std::string waylandDisplay, std::string x11Display);
+    // An empty Wayland name stands for none, an empty X11 name for the environment's DISPLAY. The
+    // Wayland window systems come from the module at `waylandModule`.
+    DesktopWindowSystem(std::string waylandDisplay, std::string x11Display,
+                        std::string waylandModule = waylandModulePath());
     ~DesktopWindowSystem() override;
     DesktopWindowSystem(const DesktopWindowSystem&) = delete;
     DesktopWindowSystem& operator=(const DesktopWindowSystem&) = delete;
@@ -41,5 +44,6 @@ private:
 
     std::string m_waylandDisplay;
     std::string m_x11Display;
+    std::string m_waylandModule;
     std::unique_ptr<WindowSystem> m_chosen;
 };

@@ -14,6 +14,7 @@ import stat
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -67,6 +68,15 @@ def owning_packages(libraries):
             for library, candidates in names.items()}
 
 
+def namespace_command(test):
+    """As root a mount namespace will do; otherwise one inside a user namespace of its own."""
+    for command in (["unshare", "--mount"],
+                    ["unshare", "--user", "--map-root-user", "--mount"]):
+        if subprocess.run(command + ["true"], capture_output=True).returncode == 0:
+            return command
+    test.skipTest("no mount namespace may be made here")
+
+
 class UnpackedPackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -105,24 +115,112 @@ class UnpackedPackageTest(unittest.TestCase):
         self.assertEqual((version.returncode, version.stdout), (0, f"halvora {VERSION}\n"),
                          version.stderr)
 
-    def test_every_library_the_binary_links_comes_from_a_package_in_depends(self):
-        dynamic = run("readelf", "--dynamic", self.binary)
-        needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic)
-        self.assertIn("libQt6Widgets.so.6", needed)
-        found = dict(re.findall(r"^\s*(\S+) => (/\S+)", run("ldd", self.binary), re.MULTILINE))
+    def elf_files(self):
+        """The package's programs and shared objects, by their path in the package."""
+        files = []
+        for directory, _, names in os.walk(self.root):
+            for name in names:
+                path = os.path.join(directory, name)
+                if os.path.isfile(path) and not os.path.islink(path):
+                    with open(path, "rb") as file:
+                        if file.read(4) == b"\x7fELF":
+                            files.append(path)
+        return files
+
+    def test_every_library_the_program_and_its_module_link_comes_from_a_package_in_depends(self):
+        elf_files = self.elf_files()
+        self.assertIn(self.binary, elf_files)
+        self.assertGreater(len(elf_files), 1, "the Wayland module is in the package")
         depends = depends_names()
-        owners = owning_packages(found[soname] for soname in needed if soname in found)
-        for soname in needed:
+        for elf_file in elf_files:
+            dynamic = run("readelf", "--dynamic", elf_file)
+            needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic)
+            found = dict(re.findall(r"^\s*(\S+) => (/\S+)", run("ldd", elf_file), re.MULTILINE))
+            owners = owning_packages(found[soname] for soname in needed if soname in found)
+            for soname in needed:
+                with self.subTest(os.path.relpath(elf_file, self.root), library=soname):
+                    self.assertIn(soname, found, "the loader finds it")
+                    self.assertIsNotNone(owners[found[soname]],
+                                         f"an installed package holds {found[soname]}")
+                    self.assertIn(owners[found[soname]], depends)
+        needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]",
+                            run("readelf", "--dynamic", self.binary))
+        self.assertIn("libQt6Widgets.so.6", needed)
+        # The Wayland libraries belong to the module, which the program opens only on Wayland.
+        self.assertNotIn("libwayland-client.so.0", needed)
+
+    def test_every_library_the_program_opens_by_name_comes_from_a_package_in_depends(self):
+        # A library opened at run time, such as XTest's for the first key, is no NEEDED entry:
+        # dpkg-shlibdeps cannot see it, and a package without it would fail only at the expiry.
+        with open(self.binary, "rb") as program:
+            named = set(re.findall(rb"lib[A-Za-z0-9_+-]+\.so\.[0-9]+", program.read()))
+        needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]",
+                                run("readelf", "--dynamic", self.binary)))
+        opened = {name.decode() for name in named} - needed
+        self.assertIn("libXtst.so.6", opened)
+        cache = dict(re.findall(r"^\s*(\S+) \(.*x86-64.*\) => (/\S+)", run("ldconfig", "-p"),
+                                re.MULTILINE))
+        owners = owning_packages(cache[soname] for soname in opened if soname in cache)
+        depends = depends_names()
+        for soname in opened:
             with self.subTest(soname):
-                self.assertIn(soname, found, "the loader finds it")
-                self.assertIsNotNone(owners[found[soname]],
-                                     f"an installed package holds {found[soname]}")
-                self.assertIn(owners[found[soname]], depends)
+                self.assertIn(soname, cache, "the loader finds it")
+                self.assertIn(owners[cache[soname]], depends)
+
+    def test_the_program_opens_its_wayland_module_from_the_package(self):
+        """Where WAYLAND_DISPLAY names a compositor, the unpacked program opens the module that
+        the package installs, found from the program's own place; with no compositor answering it
+        goes on to the X display, of which there is none either. Qt's minimal platform stands in
+        for a display, and the settings directory's parent is an empty one of the test's own in a
+        mount namespace: the machine's settings are neither read nor written."""
+        command = namespace_command(self)
+        with tempfile.TemporaryDirectory(prefix="halvora-module-") as scratch:
+            runtime = os.path.join(scratch, "runtime")
+            empty = os.path.join(scratch, "empty")
+            os.mkdir(runtime, 0o700)
+            os.mkdir(empty)
+            environment = {k: v for k, v in os.environ.items()
+                           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET")}
+            environment.update(QT_QPA_PLATFORM="minimal", WAYLAND_DISPLAY="wayland-gone",
+                               XDG_RUNTIME_DIR=runtime, HOME=scratch,
+                               DBUS_SESSION_BUS_ADDRESS="disabled:",
+                               DBUS_SYSTEM_BUS_ADDRESS="disabled:",
+                               EMPTY=empty, PARENT=os.path.dirname(SETTINGS_DIR))
+            program = subprocess.Popen(
+                [*command, "sh", "-c", 'mount --bind "$EMPTY" "$PARENT" && exec "$@"', "sh",
+                 self.binary], env=environment, stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            try:
+                opened = self.wait_for_mapped_from_package(program)
+            finally:
+                # Killed: the close query would save the settings.
+                program.kill()
+                stderr = program.communicate()[1].decode(errors="replace")
+        self.assertEqual(len(opened), 1, stderr)
+        self.assertTrue(opened[0].startswith(os.path.join(self.root, "usr/lib/")), opened)
+        self.assertNotIn("only windows under XWayland", stderr)
+
+    def wait_for_mapped_from_package(self, program, timeout=20):
+        """The files of the package, besides the program, that the running program maps."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and program.poll() is None:
+            try:
+                with open(f"/proc/{program.pid}/maps", encoding="utf-8") as maps:
+                    mapped = {line.split(maxsplit=5)[5].strip() for line in maps
+                              if len(line.split(maxsplit=5)) == 6}
+            except FileNotFoundError:
+                break
+            from_package = sorted(path for path in mapped
+                                  if path.startswith(self.root + "/") and path != self.binary)
+            if from_package:
+                return from_package
+            time.sleep(0.05)
+        return []
 
     def test_neither_the_built_nor_the_packaged_program_searches_a_run_time_path(self):
         # Its libraries are the system's; an empty RUNPATH entry would have the loader search the
         # working directory, and load a library of the same name planted there.
-        for binary in (self.binary, BUILT_PROGRAM):
+        for binary in (*self.elf_files(), BUILT_PROGRAM):
             with self.subTest(binary):
                 dynamic = run("readelf", "--dynamic", binary)
                 self.assertEqual(re.findall(r"\((?:RUNPATH|RPATH)\).*", dynamic), [])
@@ -214,16 +312,8 @@ printf '%s\n' "$(ls -A "$SETTINGS_DIR")"
 
 
 class MaintainerScriptsTest(unittest.TestCase):
-    def namespace_command(self):
-        """As root a mount namespace will do; otherwise one inside a user namespace of its own."""
-        for command in (["unshare", "--mount"],
-                        ["unshare", "--user", "--map-root-user", "--mount"]):
-            if subprocess.run(command + ["true"], capture_output=True).returncode == 0:
-                return command
-        self.skipTest("no mount namespace may be made here")
-
     def test_postinst_makes_the_settings_directory_for_everyone_and_purge_removes_it(self):
-        command = self.namespace_command()
+        command = namespace_command(self)
         with tempfile.TemporaryDirectory(prefix="halvora-scripts-") as scratch:
             scripts = os.path.join(scratch, "control")
             run("dpkg-deb", "--control", PACKAGE, scripts)

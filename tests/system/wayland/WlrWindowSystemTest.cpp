@@ -6,13 +6,16 @@
 #include "system/AppCloser.h"
 #include "system/DesktopWindowSystem.h"
 #include "tests/support/CloseOldApp.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/system/wayland/HeadlessSway.h"
 #include "tests/system/wayland/TestClient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -224,5 +227,40 @@ TEST_F(Choice, TheCompositorIsSearchedWhenItOffersTheProtocolsElseTheXDisplay) {
     EXPECT_EQ(FindAppWindow(noCompositor, "native"), NoWindow);
     EXPECT_EQ(noCompositor.title(FindAppWindow(noCompositor, "mixmp3")), "xwayland mixmp3");
 }
+
+// The Wayland module as an installation may leave it: gone, or a file that is no shared object.
+struct ModuleCase {
+    const char* name;
+    const char* contents; // nullptr for no file at all
+};
+
+void PrintTo(const ModuleCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class UnusableModule : public Search, public testing::WithParamInterface<ModuleCase> {};
+
+// As where the compositor offers neither protocol: the X display is searched, which has only
+// XWayland's windows, and one line says why.
+TEST_P(UnusableModule, LeavesTheXWaylandWindowsToSearchAndOneLineSaysWhy) {
+    open(ClientKind::Native, "native mixmp3");
+    open(ClientKind::XWayland, "xwayland mixmp3");
+    const std::string module = logs.path() / "halvora-wayland.so";
+    if (GetParam().contents != nullptr)
+        std::ofstream(module) << GetParam().contents;
+    const StderrCapture standardError;
+    DesktopWindowSystem system(sway.socket(), sway.x11Display(), module);
+    EXPECT_EQ(FindAppWindow(system, "native"), NoWindow);
+    EXPECT_EQ(system.title(FindAppWindow(system, "mixmp3")), "xwayland mixmp3");
+    const std::string said = standardError.text();
+    EXPECT_EQ(said.rfind("halvora: only windows under XWayland can be searched: " + module, 0), 0u)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableModule,
+                         testing::Values(ModuleCase{"Missing", nullptr},
+                                         ModuleCase{"NoSharedObject", "not a module\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
