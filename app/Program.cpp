@@ -273,19 +273,18 @@ void listenToTheCountdown(TTimerForm& form, LateDesktop& desktop, const Clock& c
     form.addCountdownListener(*tray);
 }
 
+// The window system is not connected here: only the application closer searches it, and the
+// closer reads the window list ahead one tick before the expiry, which connects it then. A window
+// that counts nothing keeps no connection to it.
 void whenTheLoopRuns(BeyondTheWindow& beyond, const StartChoices& choices) {
-    // The window system is ready before the first search.
-    const auto reachOut = [&beyond] {
-        beyond.desktop->connect();
-        beyond.windows.prepare();
-    };
+    LateDesktop& desktop = *beyond.desktop;
     if (choices.start) {
         // A countdown starts before the window shows: what it reaches is there for it.
-        reachOut();
+        desktop.connect();
     } else {
         // Nothing that the window shows before its first paint needs them, and the window is on
         // the screen sooner without them.
-        afterFirstPaint(*TimerForm, reachOut);
+        afterFirstPaint(*TimerForm, [&desktop] { desktop.connect(); });
     }
     if (!choices.empty()) {
         // Once the loop runs, the window is shown and its settings restored: the choices

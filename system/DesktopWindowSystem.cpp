@@ -41,10 +41,6 @@ WindowSystem& DesktopWindowSystem::chosen() {
     return *m_chosen;
 }
 
-void DesktopWindowSystem::prepare() {
-    chosen();
-}
-
 WindowId DesktopWindowSystem::topWindow() {
     return chosen().topWindow();
 }

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-// The window system that the application closer searches. Which one is decided once, by prepare()
-// or else at the first search, by what the compositor named by WAYLAND_DISPLAY advertises, whatever
-// platform this program's own window runs on: the X11 search sees XWayland windows only, and a
-// Wayland compositor turns an X client's activation into a mere hint. wlroots' toplevel management
-// first, then KDE's window management; where neither is offered, or no compositor answers, the X
-// display, which is also searched where the Wayland module cannot be opened.
+// The window system that the application closer searches. Which one is decided once, at the first
+// use, by what the compositor named by WAYLAND_DISPLAY advertises, whatever platform this program's
+// own window runs on: the X11 search sees XWayland windows only, and a Wayland compositor turns an
+// X client's activation into a mere hint. wlroots' toplevel management first, then KDE's window
+// management; where neither is offered, or no compositor answers, the X display, which is also
+// searched where the Wayland module cannot be opened.
 class DesktopWindowSystem : public WindowSystem {
 public:
     // The compositor and the X display of the environment.
@@ -26,10 +26,6 @@ public:
     ~DesktopWindowSystem() override;
     DesktopWindowSystem(const DesktopWindowSystem&) = delete;
     DesktopWindowSystem& operator=(const DesktopWindowSystem&) = delete;
-
-    // Chooses now, and opens the chosen one's connection, so that the first search finds it
-    // ready.
-    void prepare();
 
     WindowId topWindow() override;
     WindowId nextWindow(WindowId window) override;
