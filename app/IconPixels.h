@@ -18,3 +18,10 @@ struct IconPixels {
 // the program is built: the window carries them all from its first map, and no PNG is decoded
 // while the window waits to show.
 std::span<const IconPixels> programIconPixels();
+// The pixels of every size, one after another on pages of their own.
+std::span<const std::uint32_t> programIconStore();
+
+// The window's icon property holds the pixels from the window's creation on: their pages go back
+// to the program's file, so that they no longer count as the program's memory. A window made
+// later reads them again from there.
+void releaseProgramIconPages();

@@ -286,6 +286,8 @@ void whenTheLoopRuns(BeyondTheWindow& beyond, const StartChoices& choices) {
         // the screen sooner without them.
         afterFirstPaint(*TimerForm, [&desktop] { desktop.connect(); });
     }
+    // The window has its icon once it is shown.
+    afterFirstPaint(*TimerForm, releaseProgramIconPages);
     if (!choices.empty()) {
         // Once the loop runs, the window is shown and its settings restored: the choices
         // override those, and an error in them goes to the default error display.

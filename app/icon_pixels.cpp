@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -16,9 +17,13 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s OUTPUT PNG...\n", argv[0]);
         return 2;
     }
+    // One array for every size, on pages of its own: once the window has its icon, those pages
+    // are given back whole (releaseProgramIconPages).
     std::string source = "// Made by icon-pixels from the icon's PNG files when the program is "
-                         "built.\n#include \"app/IconPixels.h\"\n\nnamespace {\n\n";
+                         "built.\n#include \"app/IconPixels.h\"\n\nnamespace {\n\n"
+                         "alignas(4096) constexpr std::uint32_t pixels[] = {";
     std::string table;
+    std::size_t offset = 0;
     for (int index = 2; index < argc; ++index) {
         QImageReader reader(QString::fromLocal8Bit(argv[index]), "png");
         reader.setAutoDetectImageFormat(false);
@@ -28,8 +33,8 @@ int main(int argc, char* argv[]) {
                          qPrintable(reader.errorString()));
             return 1;
         }
-        const std::string name = "size" + std::to_string(index - 1);
-        source += "constexpr std::uint32_t " + name + "[] = {";
+        source +=
+            "\n    // " + std::to_string(image.width()) + " x " + std::to_string(image.height());
         for (int y = 0; y < image.height(); ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             for (int x = 0; x < image.width(); ++x) {
@@ -39,13 +44,15 @@ int main(int argc, char* argv[]) {
                 source += pixel;
             }
         }
-        source += "\n};\n\n";
         table += "    {" + std::to_string(image.width()) + ", " + std::to_string(image.height()) +
-                 ", " + name + "},\n";
+                 ", pixels + " + std::to_string(offset) + "},\n";
+        offset +=
+            static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
     }
-    source += "constexpr IconPixels sizes[] = {\n" + table +
+    source += "\n};\n\nconstexpr IconPixels sizes[] = {\n" + table +
               "};\n\n} // namespace\n\nstd::span<const IconPixels> programIconPixels() {\n"
-              "    return sizes;\n}\n";
+              "    return sizes;\n}\n\nstd::span<const std::uint32_t> programIconStore() {\n"
+              "    return pixels;\n}\n";
     QFile output(QString::fromLocal8Bit(argv[1]));
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         output.write(source.data(), static_cast<qint64>(source.size())) !=
