@@ -4,6 +4,7 @@
 #include "toolkit/GlyphImageCache.h"
 
 #include <QFontMetricsF>
+#include <QList>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -24,7 +25,10 @@ void GlyphImageCache::draw(QPainter& painter, QPointF topLeft, const QString& te
     qreal x = topLeft.x();
     for (char32_t character : text.toUcs4()) {
         const Glyph& image = glyph(character, color);
-        drawInBands(painter, QPointF(x + image.left, topLeft.y()), image.image);
+        // Made again at each drawing: Qt draws these pixels three times faster than the indexes,
+        // even with their making (3 against 10 us for a 96-px digit).
+        drawInBands(painter, QPointF(x + image.left, topLeft.y()),
+                    image.image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
         x += image.advance;
     }
 }
@@ -33,11 +37,11 @@ void GlyphImageCache::draw(QPainter& painter, QPointF topLeft, const QString& te
 // of two rectangles went there from 48 rows on (measured with Qt 6.4), and the pool's threads then
 // woke with every repaint while counting. Bands of a few rows keep the drawing on this thread;
 // without smoothing, each band lands on exactly the pixels that it would in one drawing.
-void GlyphImageCache::drawInBands(QPainter& painter, QPointF topLeft, const QPixmap& image) {
+void GlyphImageCache::drawInBands(QPainter& painter, QPointF topLeft, const QImage& image) {
     const qreal ratio = image.devicePixelRatio();
     for (int row = 0; row < image.height(); row += BandRows) {
         const QRectF band(0, row, image.width(), std::min(BandRows, image.height() - row));
-        painter.drawPixmap(topLeft + QPointF(0, row / ratio), image, band);
+        painter.drawImage(topLeft + QPointF(0, row / ratio), image, band);
     }
 }
 
@@ -96,15 +100,30 @@ const GlyphImageCache::Glyph& GlyphImageCache::glyph(char32_t character, const Q
     Glyph made;
     made.advance = size.advance;
     made.left = size.left;
-    made.image = QPixmap((size.size * m_pixelRatio).toSize());
-    made.image.setDevicePixelRatio(m_pixelRatio);
-    made.image.fill(Qt::transparent);
-    QPainter painter(&made.image);
+    QImage drawn((size.size * m_pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(m_pixelRatio);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
     painter.setFont(m_font);
     painter.setPen(color);
     painter.drawText(QPointF(-made.left, QFontMetricsF(m_font).ascent()), text);
     painter.end();
+    made.image = coverage(drawn, color);
     return *m_glyphs.insert(key, made);
+}
+
+// Each pixel of text drawn in one colour is that colour at the pixel's opacity: its opacity alone
+// indexes a table of the colour at every opacity.
+QImage GlyphImageCache::coverage(const QImage& drawn, const QColor& color) {
+    // A new image: the drawn one keeps its paint engine.
+    QImage indexes = drawn.convertToFormat(QImage::Format_Alpha8);
+    indexes.reinterpretAsFormat(QImage::Format_Indexed8);
+    QList<QRgb> opacities(256);
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        opacities[alpha] = qRgba(color.red(), color.green(), color.blue(), alpha);
+    }
+    indexes.setColorTable(opacities);
+    return indexes;
 }
 
 void GlyphImageCache::useFont(const QFont& font, qreal pixelRatio) {

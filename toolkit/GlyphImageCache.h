@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
@@ -33,7 +33,9 @@ public:
 
 private:
     struct Glyph {
-        QPixmap image;
+        // The character's coverage, a byte a pixel, indexing its colour at each opacity: a quarter
+        // of the memory of the drawn pixels, which it gives back exactly in an opaque colour.
+        QImage image;
         qreal left = 0; // where the image begins, from the pen position
         qreal advance = 0;
     };
@@ -53,8 +55,9 @@ private:
     const Extent& extent(char32_t character);
     std::vector<Placed> placed(const QString& text, QPointF topLeft, const QFont& font);
     const Glyph& glyph(char32_t character, const QColor& color);
+    static QImage coverage(const QImage& drawn, const QColor& color);
     void useFont(const QFont& font, qreal pixelRatio);
-    static void drawInBands(QPainter& painter, QPointF topLeft, const QPixmap& image);
+    static void drawInBands(QPainter& painter, QPointF topLeft, const QImage& image);
 
     static constexpr int BandRows = 16;
 
