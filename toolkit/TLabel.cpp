@@ -26,7 +26,9 @@ TLabel::TLabel(QWidget* parent)
 }
 
 void TLabel::setCaption(const QString& caption) {
-    if (!drawsLargeGlyphs() || !updatesEnabled()) {
+    // A label that is not on the screen is painted whole when it shows: there is no changed part
+    // to find, and its large glyphs need not be measured before the window's first paint.
+    if (!isVisible() || !drawsLargeGlyphs() || !updatesEnabled()) {
         setText(caption);
         if (m_align == alNone) {
             resize(sizeHint());
