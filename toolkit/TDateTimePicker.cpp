@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMetaObject>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -374,7 +375,27 @@ void TDateTimePicker::arrange() {
     }
     m_edit->setGeometry(left, inside.top(), std::max(0, right - left), inside.height());
     if (m_dropDown != nullptr) {
+        fitDateTextBeforeItIsPainted();
+    }
+}
+
+// Measuring every date of a year takes most of a millisecond. Until its window has been on the
+// screen, the picker fits the text from the event loop: the window maps first, and the display's
+// first expose, which paints the window, is delivered after the events posted before it.
+void TDateTimePicker::fitDateTextBeforeItIsPainted() {
+    if (window()->testAttribute(Qt::WA_Mapped)) {
         fitDateText();
+        return;
+    }
+    if (!m_fitPosted) {
+        m_fitPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_fitPosted = false;
+                fitDateText();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -67,6 +67,7 @@ private:
     void calendarClicked(const QDate& day);
     void pickDay(const QDate& day);
     void arrange();
+    void fitDateTextBeforeItIsPainted();
     void fitDateText();
 
     DateTimePickerModel m_model;
@@ -77,4 +78,5 @@ private:
     QCalendarWidget* m_calendar = nullptr;
     QDateTime m_lastShown;
     QDate m_lastPicked;
+    bool m_fitPosted = false;
 };
