@@ -216,6 +216,11 @@ void TTimerForm::loadLayout(const TimerFormPorts& ports) {
     // FormResize fits its height when the window is first shown.
     move(277, 48);
     resize(867, 316);
+    // The window is made before its controls, with the form storage, whose placement asks the
+    // window manager then about the frame it will put around it: the answer, which the window's
+    // first map waits for, comes while the controls are made and laid out.
+    createFormStorage(*this, ports.settingsDirectory);
+    create();
     {
         const ApplicationFontOfForm windowFont(*this);
         createControls(ports);
@@ -241,7 +246,6 @@ void TTimerForm::createControls(const TimerFormPorts& ports) {
         nameForScreenReaders(control, row.accessibleName);
     }
     createTimers(*this, ports.elapsed);
-    createFormStorage(*this, ports.settingsDirectory);
 }
 
 void TTimerForm::keepLeftHandColumnInReach() {
