@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
 #include "app/FirstPaint.h"
+#include "app/FirstShow.h"
 #include "app/IconPixels.h"
 #include "app/LateDesktop.h"
 #include "core/Clock.h"
@@ -221,7 +222,14 @@ void prepareThePlatform(TApplication& application) {
 void nameTheProgram(TApplication& application) {
     application.setTitle(QStringLiteral("Halvora"));
     application.setApplicationVersion(QStringLiteral(HALVORA_VERSION));
-    application.setWindowIcon(programIcon());
+}
+
+// Given before the window exists, the icon would reach the display twice as Qt makes the window,
+// once from its platform window and once more from the widget: all its sizes are 362 KB, which
+// the server reads while the window waits to map. Given once the window exists and before it
+// maps, it goes once, and the window still maps with it.
+void iconTheWindow(TApplication& application, TTimerForm& form) {
+    whenFirstShown(form, [&application] { application.setWindowIcon(programIcon()); });
 }
 
 TimerFormPorts windowPorts(TApplication& application, BeyondTheWindow& beyond,
@@ -305,6 +313,7 @@ void runTheWindow(TApplication& application, BeyondTheWindow& beyond, const Star
         QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
                          &TApplication::EndSession);
         application.CreateForm(TimerForm, windowPorts(application, beyond, settingsDirectory));
+        iconTheWindow(application, *TimerForm);
         listenToTheCountdown(*TimerForm, *beyond.desktop, beyond.clock, application.timeSettings());
         whenTheLoopRuns(beyond, choices);
         application.Run();
