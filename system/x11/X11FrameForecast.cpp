@@ -140,17 +140,31 @@ void FrameForecast::ConnectionClose::operator()(xcb_connection_t* connection) co
 
 FrameForecast::FrameForecast(const std::string& displayName, unsigned long window,
                              std::chrono::milliseconds wait)
-    : m_connection(xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr))
-    , m_deadline(SteadyClock::now() + wait) {
-    if (xcb_connection_has_error(m_connection.get()) == 0) {
-        ask(static_cast<xcb_window_t>(window));
+    : m_deadline(SteadyClock::now() + wait)
+    , m_asking([this, displayName, window] {
+        ask(displayName, static_cast<xcb_window_t>(window));
+        m_frame = awaitAnswer();
+    }) {}
+
+FrameForecast::~FrameForecast() {
+    if (m_asking.joinable()) {
+        m_asking.join();
     }
 }
 
-FrameForecast::~FrameForecast() = default;
+QMargins FrameForecast::frame() {
+    if (m_asking.joinable()) {
+        m_asking.join();
+    }
+    return m_frame;
+}
 
-void FrameForecast::ask(std::uint32_t target) {
+void FrameForecast::ask(const std::string& displayName, std::uint32_t target) {
+    m_connection.reset(xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr));
     xcb_connection_t* connection = m_connection.get();
+    if (xcb_connection_has_error(connection) != 0) {
+        return;
+    }
     const xcb_intern_atom_cookie_t atomCookies[] = {
         askAtom(connection, "_NET_REQUEST_FRAME_EXTENTS"),
         askAtom(connection, "_NET_FRAME_EXTENTS"),
@@ -199,7 +213,7 @@ void FrameForecast::ask(std::uint32_t target) {
     xcb_flush(connection);
 }
 
-QMargins FrameForecast::frame() {
+QMargins FrameForecast::awaitAnswer() {
     xcb_connection_t* connection = m_connection.get();
     if (m_standIn == 0) {
         return {};
