@@ -167,6 +167,33 @@ class UnpackedPackageTest(unittest.TestCase):
                 self.assertIn(soname, cache, "the loader finds it")
                 self.assertIn(owners[cache[soname]], depends)
 
+    def test_the_c_library_that_depends_allows_has_every_version_the_binaries_need(self):
+        # The loader refuses a binary that needs a version its C library lacks. Some versions name
+        # no symbol (GLIBC_ABI_DT_RELR, of the packed relocations), and dpkg-shlibdeps, which goes
+        # by the symbols, misses them: the lowest libc6 that Depends allows must define each one.
+        released = dict(re.findall(r"^ (\S+)@\1 (\S+)",
+                                   run("dpkg-query", "--control-show", "libc6", "symbols"),
+                                   re.MULTILINE))
+        lowest = re.findall(r"(?:^|, )libc6 \(>= ([^)]+)\)", control_field("Depends"))
+        self.assertTrue(lowest, "Depends names libc6 with a lowest version")
+        for elf_file in self.elf_files():
+            needs, library = set(), None
+            for line in run("readelf", "--version-info", "--wide", elf_file).splitlines():
+                if match := re.search(r"File: (\S+)", line):
+                    library = match.group(1)
+                elif (match := re.search(r"Name: (\S+)", line)) and library == "libc.so.6":
+                    needs.add(match.group(1))
+            self.assertIn("GLIBC_2.2.5", needs, elf_file)
+            for version in needs:
+                with self.subTest(os.path.relpath(elf_file, self.root), version=version):
+                    self.assertIn(version, released)
+                    # each libc6 entry in Depends holds, so the highest of their versions counts
+                    self.assertTrue(any(subprocess.run(["dpkg", "--compare-versions",
+                                                        released[version], "le", allowed]
+                                                       ).returncode == 0 for allowed in lowest),
+                                    f"{version} is in libc6 {released[version]}, "
+                                    f"Depends allows {', '.join(lowest)}")
+
     def test_the_program_opens_its_wayland_module_from_the_package(self):
         """Where WAYLAND_DISPLAY names a compositor, the unpacked program opens the module that
         the package installs, found from the program's own place, when the application closer
