@@ -14,9 +14,12 @@
 
 namespace {
 
+// The loader's reason begins with the module's path, which may be long: the line keeps both whole,
+// on one line whatever the program's path holds.
 void reportModuleUnusable(const std::string& why) {
+    constexpr std::size_t WholeReason = 1000;
     std::fprintf(stderr, "halvora: only windows under XWayland can be searched: %s\n",
-                 echoedText(why).c_str());
+                 echoedText(why, WholeReason).c_str());
     std::fflush(stderr);
 }
 

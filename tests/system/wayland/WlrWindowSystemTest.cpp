@@ -255,6 +255,7 @@ TEST_P(UnusableModule, LeavesTheXWaylandWindowsToSearchAndOneLineSaysWhy) {
     const std::string said = standardError.text();
     EXPECT_EQ(said.rfind("halvora: only windows under XWayland can be searched: " + module, 0), 0u)
         << said;
+    EXPECT_EQ(said.find("…"), std::string::npos) << "the reason is whole: " << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
