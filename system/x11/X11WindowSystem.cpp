@@ -73,16 +73,28 @@ constexpr std::array<const char*, AtomCount> AtomNames = {
 
 using FakeKeyEvent = decltype(&XTestFakeKeyEvent);
 
-// XTest's library is opened only for a key to press: most runs press none, and it would map
-// libXext as well. It is never closed, since libXext keeps hooks on the display that it has seen.
-FakeKeyEvent openXTest() {
+// XTest's key press on the display, where the server has the extension; nullptr where it has not
+// or the library cannot be opened, which one line on standard error then says. The library is
+// opened only for a key to press: most runs press none, and it would map libXext as well. It is
+// never closed, since libXext keeps hooks on the display that it has seen. Asking for the
+// extension through it sets up what its first key would otherwise wait for the server to tell.
+FakeKeyEvent openXTest(Display* display) {
     void* library = dlopen("libXtst.so.6", RTLD_LAZY | RTLD_LOCAL);
-    void* function = library != nullptr ? dlsym(library, "XTestFakeKeyEvent") : nullptr;
-    if (function == nullptr) {
+    void* query = library != nullptr ? dlsym(library, "XTestQueryExtension") : nullptr;
+    void* fakeKey = query != nullptr ? dlsym(library, "XTestFakeKeyEvent") : nullptr;
+    if (fakeKey == nullptr) {
         std::fprintf(stderr, "halvora: Escape cannot be pressed: %s\n", dlerror());
         std::fflush(stderr);
+        return nullptr;
     }
-    return reinterpret_cast<FakeKeyEvent>(function);
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    const auto queryExtension = reinterpret_cast<decltype(&XTestQueryExtension)>(query);
+    if (queryExtension(display, &event, &error, &major, &minor) == 0)
+        return nullptr;
+    return reinterpret_cast<FakeKeyEvent>(fakeKey);
 }
 
 void sendToRoot(Display* display, Window root, Window window, Atom type, std::array<long, 5> data) {
@@ -102,10 +114,6 @@ struct X11WindowSystem::Connection {
         : display(openDisplay)
         , root(DefaultRootWindow(openDisplay)) {
         XInternAtoms(display, const_cast<char**>(AtomNames.data()), AtomCount, False, atoms.data());
-        int opcode = 0;
-        int event = 0;
-        int error = 0;
-        hasXTest = XQueryExtension(display, "XTEST", &opcode, &event, &error) != 0;
         // A window of our own, never shown, whose property changes tell the server's time.
         XSetWindowAttributes attributes{};
         attributes.event_mask = PropertyChangeMask;
@@ -163,11 +171,10 @@ struct X11WindowSystem::Connection {
 
     bool hasFocus(Window window) const { return focusIsWithin(display, root, window); }
 
-    // XTest's key press where the server has the extension, opened at the first call; nullptr
-    // where there is none.
+    // XTest's key press, opened at the first call; nullptr where there is none.
     FakeKeyEvent fakeKeyEvent() {
-        if (hasXTest && !xTestOpened) {
-            fakeKey = openXTest();
+        if (!xTestOpened) {
+            fakeKey = openXTest(display);
             xTestOpened = true;
         }
         return fakeKey;
@@ -176,7 +183,6 @@ struct X11WindowSystem::Connection {
     Display* display;
     Window root;
     std::array<Atom, AtomCount> atoms{};
-    bool hasXTest = false;
     bool xTestOpened = false;
     FakeKeyEvent fakeKey = nullptr;
     Window timeWindow = None;
@@ -234,7 +240,8 @@ WindowId X11WindowSystem::topWindow() {
 
 void X11WindowSystem::readAhead() {
     topWindow();
-    // The key's library is opened now rather than at the expiry, which it would make later.
+    // The key's library is opened and the extension asked for now, rather than at the expiry,
+    // which they would make later.
     if (Connection* c = connection())
         c->fakeKeyEvent();
 }
