@@ -94,6 +94,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void showWithItsIconOnce(TForm& form);
     class DefaultBeep : public BeepPort {
     public:
         void beep() override;
