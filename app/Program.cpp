@@ -281,18 +281,21 @@ void listenToTheCountdown(TTimerForm& form, LateDesktop& desktop, const Clock& c
     form.addCountdownListener(*tray);
 }
 
-// The window system is not connected here: only the application closer searches it, and the
-// closer reads the window list ahead one tick before the expiry, which connects it then. A window
-// that counts nothing keeps no connection to it.
+// The X display of the window search is not connected here: only the application closer searches
+// it, and the closer reads the window list ahead one tick before the expiry, which connects it
+// then. A window that counts nothing keeps no connection to it.
 void whenTheLoopRuns(BeyondTheWindow& beyond, const StartChoices& choices) {
-    LateDesktop& desktop = *beyond.desktop;
+    const auto reachOut = [&beyond] {
+        beyond.desktop->connect();
+        beyond.windows.prepare();
+    };
     if (choices.start) {
         // A countdown starts before the window shows: what it reaches is there for it.
-        desktop.connect();
+        reachOut();
     } else {
         // Nothing that the window shows before its first paint needs them, and the window is on
         // the screen sooner without them.
-        afterFirstPaint(*TimerForm, [&desktop] { desktop.connect(); });
+        afterFirstPaint(*TimerForm, reachOut);
     }
     // The window has its icon once it is shown.
     afterFirstPaint(*TimerForm, releaseProgramIconPages);

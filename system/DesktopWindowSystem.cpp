@@ -21,7 +21,7 @@ DesktopWindowSystem::DesktopWindowSystem()
     : DesktopWindowSystem(environment("WAYLAND_DISPLAY"), {}) {}
 
 DesktopWindowSystem::DesktopWindowSystem(std::string waylandDisplay, std::string x11Display,
-                                         std::string waylandModule)
+                                         std::optional<std::string> waylandModule)
     : m_waylandDisplay(std::move(waylandDisplay))
     , m_x11Display(std::move(x11Display))
     , m_waylandModule(std::move(waylandModule)) {}
@@ -31,14 +31,21 @@ DesktopWindowSystem::~DesktopWindowSystem() = default;
 WindowSystem& DesktopWindowSystem::chosen() {
     if (m_chosen)
         return *m_chosen;
+    // The program's own path is looked up here, not at start: on X11 nothing needs it.
     if (!m_waylandDisplay.empty())
-        m_chosen = compositorWindowSystem(m_waylandModule, m_waylandDisplay, m_x11Display);
+        m_chosen = compositorWindowSystem(m_waylandModule ? *m_waylandModule : waylandModulePath(),
+                                          m_waylandDisplay, m_x11Display);
     if (!m_chosen) {
         auto x11 = std::make_unique<X11WindowSystem>(m_x11Display);
         x11->openDisplay();
         m_chosen = std::move(x11);
     }
     return *m_chosen;
+}
+
+void DesktopWindowSystem::prepare() {
+    if (!m_waylandDisplay.empty())
+        chosen();
 }
 
 WindowId DesktopWindowSystem::topWindow() {

@@ -3,10 +3,10 @@
 
 #pragma once
 
-#include "system/WaylandModule.h"
 #include "system/WindowSystem.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // The window system that the application closer searches. Which one is decided once, at the first
@@ -20,12 +20,18 @@ public:
     // The compositor and the X display of the environment.
     DesktopWindowSystem();
     // An empty Wayland name stands for none, an empty X11 name for the environment's DISPLAY. The
-    // Wayland window systems come from the module at `waylandModule`.
+    // Wayland window systems come from the module at `waylandModule`, by default the program's
+    // own, found at the first use.
     DesktopWindowSystem(std::string waylandDisplay, std::string x11Display,
-                        std::string waylandModule = waylandModulePath());
+                        std::optional<std::string> waylandModule = std::nullopt);
     ~DesktopWindowSystem() override;
     DesktopWindowSystem(const DesktopWindowSystem&) = delete;
     DesktopWindowSystem& operator=(const DesktopWindowSystem&) = delete;
+
+    // Where a compositor is named, chooses now: the Wayland window systems come from a module, and
+    // one opened only at the first search could be a newer package's than the running program.
+    // The X display waits for the first search.
+    void prepare();
 
     WindowId topWindow() override;
     WindowId nextWindow(WindowId window) override;
@@ -40,6 +46,6 @@ private:
 
     std::string m_waylandDisplay;
     std::string m_x11Display;
-    std::string m_waylandModule;
+    std::optional<std::string> m_waylandModule;
     std::unique_ptr<WindowSystem> m_chosen;
 };

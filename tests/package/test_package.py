@@ -196,12 +196,10 @@ class UnpackedPackageTest(unittest.TestCase):
 
     def test_the_program_opens_its_wayland_module_from_the_package(self):
         """Where WAYLAND_DISPLAY names a compositor, the unpacked program opens the module that
-        the package installs, found from the program's own place, when the application closer
-        reads the window list ahead of its search, a tick before the expiry (the program is killed
-        before it); with no compositor answering it goes on to the X display, of which there is
-        none either. Qt's minimal platform stands in for a display, and the settings directory's
-        parent is an empty one of the test's own in a mount namespace: the machine's settings are
-        neither read nor written."""
+        the package installs, found from the program's own place; with no compositor answering it
+        goes on to the X display, of which there is none either. Qt's minimal platform stands in
+        for a display, and the settings directory's parent is an empty one of the test's own in a
+        mount namespace: the machine's settings are neither read nor written."""
         command = namespace_command(self)
         with tempfile.TemporaryDirectory(prefix="halvora-module-") as scratch:
             runtime = os.path.join(scratch, "runtime")
@@ -217,8 +215,7 @@ class UnpackedPackageTest(unittest.TestCase):
                                EMPTY=empty, PARENT=os.path.dirname(SETTINGS_DIR))
             program = subprocess.Popen(
                 [*command, "sh", "-c", 'mount --bind "$EMPTY" "$PARENT" && exec "$@"', "sh",
-                 self.binary, "--countdown", "0:00:03", "--close-app", "mixmp3", "--start"],
-                env=environment, stdin=subprocess.DEVNULL,
+                 self.binary], env=environment, stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             try:
                 opened = self.wait_for_mapped_from_package(program)
