@@ -345,12 +345,18 @@ void TFormStorage::restoreState(const TIniFile& file) const {
 }
 
 void TFormStorage::restoreProperties(const TIniFile& file) const {
+    // The file's values are lines, never a line break: this default tells a key that is missing.
+    const QString missing(u'\n');
     for (const StoredProperty& stored : m_stored) {
         try {
-            const QString current = storedText(stored);
-            applyStoredText(
-                stored,
-                trimmedValue(file.ReadString(section(), storedKey(stored), current)).toString());
+            QString text = file.ReadString(section(), storedKey(stored), missing);
+            // A control's own value is put into text only where the file lacks one: a double's
+            // text takes libstdc++'s formatting tables, 192 KB that the program's start needs not
+            // keep in memory otherwise.
+            if (text == missing) {
+                text = storedText(stored);
+            }
+            applyStoredText(stored, trimmedValue(text).toString());
         } catch (const Exception&) {
             // A value the control refuses leaves it as it was; the next one is read all the same.
         }
