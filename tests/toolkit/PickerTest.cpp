@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QFont>
 #include <QLineEdit>
 #include <QLocale>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -362,6 +364,51 @@ TEST_P(PickerDateTextTest, EveryLongDateOfAYearFitsTheFieldThatTheLayoutLeaves) 
         }
     }
     EXPECT_TRUE(cut.empty()) << cut.size() << " dates cut, the first " << cut.front();
+}
+
+// The stretch of the field's font when it is first painted.
+class FirstPaintFont : public QObject {
+public:
+    explicit FirstPaintFont(QWidget& field)
+        : m_field(field) {
+        field.installEventFilter(this);
+    }
+
+    std::optional<int> stretch;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_field && event->type() == QEvent::Paint && !stretch) {
+            stretch = m_field.font().stretch();
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_field;
+};
+
+// The picker fits its long date once it is shown, from the event loop, but before the window is
+// first painted: a window that showed the date in the window font first, cut, and narrowed it a
+// moment later would flicker.
+TEST(PickerDateFitTest, TheFirstPaintShowsTheDateAlreadyFitted) {
+    TForm form;
+    QFont windowFont(QStringLiteral("Liberation Sans"));
+    windowFont.setPixelSize(10);
+    form.setFont(windowFont);
+    form.resize(200, 40);
+    auto* picker = new TDateTimePicker(dtkDate, true, dateValue(2027, 1, 1), &form);
+    picker->setGeometry(40, 16, 127, 17);
+    auto* field = picker->findChild<QLineEdit*>();
+    const FirstPaintFont firstPaint(*field);
+
+    ASSERT_TRUE(showWindow(form));
+    ASSERT_TRUE(QTest::qWaitFor([&firstPaint] { return firstPaint.stretch.has_value(); }));
+
+    const int fitted = field->font().stretch();
+    EXPECT_GT(fitted, 0);
+    EXPECT_LT(fitted, 100) << "the long date needs a narrower font in this width";
+    EXPECT_EQ(*firstPaint.stretch, fitted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, PickerDateTextTest,
