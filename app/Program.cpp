@@ -321,6 +321,10 @@ void runTheWindow(TApplication& application, BeyondTheWindow& beyond, const Star
         whenTheLoopRuns(beyond, choices);
         application.Run();
     } catch (const Exception& error) {
+        // Where the window was not made or not shown, the error box has the icon all the same.
+        if (QGuiApplication::windowIcon().isNull()) {
+            application.setWindowIcon(programIcon());
+        }
         application.ShowException(error);
     }
 }
