@@ -3,8 +3,8 @@
 
 #include "core/NumberTexts.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -35,16 +35,20 @@ std::string generalFloatText(double value) {
     if (value == 0.0)
         return "0";
 
-    // Rounded to 15 significant digits first: the rounded number decides the notation.
-    char scientific[32];
-    const auto written = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                       std::chars_format::scientific, SignificantDigits - 1);
-    const std::string_view text(scientific, static_cast<std::size_t>(written.ptr - scientific));
+    // Rounded to 15 significant digits first: the rounded number decides the notation. printf
+    // writes the digits that std::to_chars does (which the standard defines by printf in the C
+    // locale) without reading to_chars' formatting tables in libstdc++, 192 KB of memory at every
+    // start without a settings file; only its decimal point follows the locale: the digits are
+    // read around it.
+    char scientific[64];
+    const int length =
+        std::snprintf(scientific, sizeof scientific, "%.*e", SignificantDigits - 1, value);
+    const std::string_view text(scientific, static_cast<std::size_t>(length));
     const bool negative = text.front() == '-';
     const std::size_t e = text.find('e');
     std::string digits;
     for (char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
-        if (c != '.')
+        if (c >= '0' && c <= '9')
             digits += c;
     }
     const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
