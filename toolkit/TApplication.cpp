@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QEvent>
-#include <QIcon>
 #include <QMetaObject>
 #include <QScopeGuard>
 #include <QSessionManager>
@@ -60,26 +59,9 @@ TForm* TApplication::MainForm() const {
 
 int TApplication::Run() {
     if (TForm* mainForm = MainForm()) {
-        showWithItsIconOnce(*mainForm);
+        mainForm->show();
     }
     return exec();
-}
-
-// Qt sets a new window's icon twice as it creates it, from the application's icon and then from the
-// window's own, each time copying every size and sending it to the window system: some tenths of a
-// millisecond before the window maps. With the application's icon the window's own, and the
-// application's set again only once the window exists, it is sent once; the boxes and the panel's
-// item that follow take the application's.
-void TApplication::showWithItsIconOnce(TForm& form) {
-    const QIcon icon = windowIcon();
-    if (icon.isNull()) {
-        form.show();
-        return;
-    }
-    form.setWindowIcon(icon);
-    setWindowIcon(QIcon());
-    form.show();
-    setWindowIcon(icon);
 }
 
 bool TApplication::QueryEndSession() {

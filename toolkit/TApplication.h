@@ -94,7 +94,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void showWithItsIconOnce(TForm& form);
     class DefaultBeep : public BeepPort {
     public:
         void beep() override;
