@@ -206,6 +206,11 @@ void prepareThePlatform(TApplication& application) {
         return;
     }
     QCoreApplication::setLibraryPaths({});
+    // Only on an X server is there a window manager to ask; Qt's offscreen platform and the like
+    // have none, nor a connection to ask on.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
     // The window opens within reach with its frame from the first map. A window manager answers at
     // once; one that keeps silent holds the window's first appearance up briefly.
     application.setFrameForecast([](WId window) -> TApplication::FrameAnswer {

@@ -113,6 +113,28 @@ for name, case in CANNOT_START.items():
     setattr(NoDisplayTest, f"test_{name}_is_one_line_and_exit_status_1", cannot_start_test(*case))
 
 
+class OffscreenPlatformTest(unittest.TestCase):
+    """Qt's offscreen platform, asked for where no display runs: a window manager is not there
+    to be asked about the window's frame, and the window still shows and closes as anywhere."""
+
+    def test_runs_and_keeps_its_settings_at_the_end(self):
+        with tempfile.TemporaryDirectory(prefix="halvora-offscreen-") as root:
+            settings = os.path.join(root, "settings")
+            os.mkdir(settings)
+            environment = {"PATH": "/usr/bin:/bin", "HOME": root, "XDG_RUNTIME_DIR": root,
+                           "LANG": "C.UTF-8", "HALVORA_SETTINGS_DIR": settings,
+                           "QT_QPA_PLATFORM": "offscreen"}
+            with subprocess.Popen([PROGRAM], env=environment, stdin=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, text=True) as program:
+                # The window is shown within the first second; a program that fails at it has
+                # ended by then.
+                with self.assertRaises(subprocess.TimeoutExpired, msg="ended on its own"):
+                    program.wait(1)
+                program.send_signal(signal.SIGTERM)
+                self.assertEqual(program.wait(20), 0, program.stderr.read())
+            self.assertEqual(os.listdir(settings), ["Halvora"])
+
+
 class GoneCompositorTest(unittest.TestCase):
     """A Wayland display left behind in the environment of an X session."""
 
