@@ -300,8 +300,15 @@ def main():
                         help="fewer starts and countdowns, shorter windows of measurement")
     parser.add_argument("--starts-only", action="store_true",
                         help="the start-up and the memory alone")
+    parser.add_argument("--starts", type=int, metavar="N",
+                        help="starts of each program and condition (default: 11, quick: 5); more "
+                             "give medians that move less from one run to the next")
     arguments = parser.parse_args()
     starts, window_seconds, countdowns = (5, 5, 5) if arguments.quick else (11, 20, 11)
+    if arguments.starts is not None:
+        if arguments.starts < 1:
+            parser.error("--starts must be at least 1")
+        starts = arguments.starts
     # Alternating from one countdown to the next, so that each sets a new duration; both expire
     # on their own second.
     durations = itertools.cycle((4, 5))
