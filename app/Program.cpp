@@ -5,8 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
-#include "app/FirstPaint.h"
-#include "app/FirstShow.h"
+#include "app/FirstEvents.h"
 #include "app/IconPixels.h"
 #include "app/LateDesktop.h"
 #include "core/Clock.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Halvora developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/FirstPaint.h"
+#include "app/FirstEvents.h"
 
 #include <QCoreApplication>
 #include <QPaintEvent>
