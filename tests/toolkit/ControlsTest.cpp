@@ -302,6 +302,13 @@ TEST(LabelTest, ClientAlignedLabelFillsTheBoxAndKeepsTheEndOfAWideCaption) {
     EXPECT_EQ(label.palette().color(QPalette::WindowText), toQColor(clWindowText));
 }
 
+// A font larger than Qt's glyph cache takes, as the window's clocks have.
+QFont largeCaptionFont(int pixels) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
 // The columns of the label's picture that hold a pixel of the kind asked for.
 template <typename Predicate> std::pair<int, int> inkColumns(TLabel& label, Predicate isInk) {
     const QImage picture = label.grab().toImage();
@@ -325,9 +332,7 @@ TEST(LabelTest, LargeCaptionIsDrawnAtTheRightInItsColourAndGreyedWhenDisabled) {
     form.resize(400, 150);
     TLabel label(&form);
     label.setAlign(alClient);
-    QFont big(QStringLiteral("Liberation Sans"));
-    big.setPixelSize(100);
-    label.setFont(big);
+    label.setFont(largeCaptionFont(100));
     label.setAlignment(taRightJustify);
     label.setFontColor(clBlue);
     ASSERT_TRUE(showWindow(form));
@@ -391,9 +396,7 @@ TEST_P(LargeCaptionChangeTest, RepaintsOnlyTheChangedCharactersAndLooksAsAWholeR
     label.setAlign(alClient);
     label.setAlignment(taRightJustify);
     label.setAutoFillBackground(true);
-    QFont big(QStringLiteral("Liberation Sans"));
-    big.setPixelSize(96);
-    label.setFont(big);
+    label.setFont(largeCaptionFont(96));
     label.setFontColor(clBlue);
     label.setCaption(QString::fromLatin1(change.before));
     ASSERT_TRUE(showWindow(form));
@@ -403,7 +406,7 @@ TEST_P(LargeCaptionChangeTest, RepaintsOnlyTheChangedCharactersAndLooksAsAWholeR
     label.setCaption(QString::fromLatin1(change.after));
     ASSERT_TRUE(QTest::qWaitFor([&recorder] { return !recorder.painted.isEmpty(); }));
     const QRect painted = recorder.painted.boundingRect();
-    const qreal digit = QFontMetricsF(big).horizontalAdvance(QLatin1Char('8'));
+    const qreal digit = QFontMetricsF(label.font()).horizontalAdvance(QLatin1Char('8'));
     if (change.changedCharacters < 0) {
         EXPECT_LT(painted.left(), label.width() - digit * 5);
     } else {
@@ -449,9 +452,7 @@ TEST(LabelTest, LargeCaptionIsDrawnWithoutQtsDrawingPool) {
     form.resize(600, 150);
     TLabel label(&form);
     label.setAlign(alClient);
-    QFont big(QStringLiteral("Liberation Sans"));
-    big.setPixelSize(96);
-    label.setFont(big);
+    label.setFont(largeCaptionFont(96));
     ASSERT_TRUE(showWindow(form));
     // the format of an X server's 24-bit screen
     QImage screen(label.size(), QImage::Format_RGB32);

@@ -328,8 +328,23 @@ TEST_F(PickerTest, WheelOverThePickerLeavesValueAndFocusAndReachesTheForm) {
 }
 
 // A date picker as narrow as the window's layout makes it at 96 pixels per inch, 127 x 17 in the
-// window font of 10 pixels, shows every long date of a year whole in each locale: its text field
-// lays out the last character inside the margins that it keeps on both sides of its text.
+// window font of 10 pixels, on 1 January 2027.
+struct LaidOutDatePicker {
+    LaidOutDatePicker() {
+        QFont windowFont(QStringLiteral("Liberation Sans"));
+        windowFont.setPixelSize(10);
+        form.setFont(windowFont);
+        form.resize(200, 40);
+        picker = new TDateTimePicker(dtkDate, true, dateValue(2027, 1, 1), &form);
+        picker->setGeometry(40, 16, 127, 17);
+    }
+
+    TForm form;
+    TDateTimePicker* picker = nullptr;
+};
+
+// Such a picker shows every long date of a year whole in each locale: its text field lays out the
+// last character inside the margins that it keeps on both sides of its text.
 class PickerDateTextTest : public ::testing::TestWithParam<const char*> {
 protected:
     void TearDown() override { QLocale::setDefault(m_previous); }
@@ -339,13 +354,9 @@ protected:
 
 TEST_P(PickerDateTextTest, EveryLongDateOfAYearFitsTheFieldThatTheLayoutLeaves) {
     QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
-    TForm form;
-    QFont windowFont(QStringLiteral("Liberation Sans"));
-    windowFont.setPixelSize(10);
-    form.setFont(windowFont);
-    form.resize(200, 40);
-    auto* picker = new TDateTimePicker(dtkDate, true, dateValue(2027, 1, 1), &form);
-    picker->setGeometry(40, 16, 127, 17);
+    LaidOutDatePicker laidOut;
+    TForm& form = laidOut.form;
+    TDateTimePicker* picker = laidOut.picker;
     ASSERT_TRUE(showWindow(form));
     const auto* field = picker->findChild<QLineEdit*>();
     // A reader reads the text where the focus goes: the picker's text field.
@@ -392,13 +403,9 @@ private:
 // first painted: a window that showed the date in the window font first, cut, and narrowed it a
 // moment later would flicker.
 TEST(PickerDateFitTest, TheFirstPaintShowsTheDateAlreadyFitted) {
-    TForm form;
-    QFont windowFont(QStringLiteral("Liberation Sans"));
-    windowFont.setPixelSize(10);
-    form.setFont(windowFont);
-    form.resize(200, 40);
-    auto* picker = new TDateTimePicker(dtkDate, true, dateValue(2027, 1, 1), &form);
-    picker->setGeometry(40, 16, 127, 17);
+    LaidOutDatePicker laidOut;
+    TForm& form = laidOut.form;
+    TDateTimePicker* picker = laidOut.picker;
     auto* field = picker->findChild<QLineEdit*>();
     const FirstPaintFont firstPaint(*field);
 
